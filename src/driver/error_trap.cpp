@@ -1,0 +1,107 @@
+#include "driver/error_trap.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "driver/corvane.h"
+#include "text/console.h"
+#include "text/numbers.h"
+#include "text/text.h"
+#include "text/text_file.h"
+
+namespace corvane {
+
+namespace {
+
+bool trap_armed = false;
+bool trap_running = false;
+std::int16_t last_error_code = 0;
+
+// The fatal stop bypasses the console's line rule and writes raw bytes.
+void WriteRaw(std::string_view bytes) {
+  const int descriptor = ConsoleDescriptor();
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::string ErrorAddressText(std::uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(address >> 16),
+                static_cast<unsigned>(address & 0xFFFFu));
+  return text;
+}
+
+void WriteFatalLines(const RuntimeError& error) {
+  std::string lines = "\nCORVANE ";
+  lines += ": An *unrecoverable* error has occurred.  Please report this to\n";
+  lines += "          Vestrane and quote error address - ";
+  lines += ErrorAddressText(error.Address());
+  lines += '\n';
+  WriteRaw(lines);
+}
+
+// Every failed close has already closed its own file, so repeating the
+// close reaches the remaining ones; each failure is reported once.
+bool CloseRemainingFiles() {
+  bool failed = false;
+  for (;;) {
+    try {
+      CloseAllFiles();
+      return failed;
+    } catch (const RuntimeError& error) {
+      WriteFatalLines(error);
+      failed = true;
+    }
+  }
+}
+
+}  // namespace
+
+void ArmErrorTrap() { trap_armed = true; }
+
+std::int16_t LastErrorCode() { return last_error_code; }
+
+void ErrorTrap(const RuntimeError& error) {
+  last_error_code = static_cast<std::int16_t>(error.Code());
+  if (!trap_armed || trap_running) FatalExit(error);
+  trap_running = true;
+
+  const std::string number = TrimLeft(NumberText(last_error_code));
+  WriteLine(kConsole, JoinText("! Runtime error: ", number));
+  if (error.Code() == ErrorCode::FileNotFound) {
+    WriteLine(kConsole, JoinText("! File: ", CurrentFileName));
+  }
+  try {
+    CloseAllFiles();
+  } catch (const RuntimeError& close_error) {
+    FatalExit(close_error);
+  }
+  EndProgram(ExitStatus::RuntimeErrorTrapped);
+}
+
+void EndProgram(ExitStatus status) {
+  if (CloseRemainingFiles()) status = ExitStatus::FatalStop;
+  std::exit(static_cast<int>(status));
+}
+
+void FatalExit(const RuntimeError& error) {
+  WriteFatalLines(error);
+  CloseRemainingFiles();
+  std::exit(static_cast<int>(ExitStatus::FatalStop));
+}
+
+void FatalStartupExit(StartupFailure failure) {
+  WriteRaw(failure == StartupFailure::OutOfMemory ? "\nOut of memory.\n"
+                                                  : "\nRuntime initialisation error.\n");
+  CloseRemainingFiles();
+  std::exit(static_cast<int>(ExitStatus::FatalStop));
+}
+
+}  // namespace corvane

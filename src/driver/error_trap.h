@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "text/runtime_error.h"
+
+namespace corvane {
+
+// Scripts tell a failed run from a good one by these.
+enum class ExitStatus : int {
+  Normal = 0,
+  ConfigurationErrors = 1,
+  RuntimeErrorTrapped = 2,
+  FatalStop = 3,
+  SilentEarlyStop = 255,
+};
+
+enum class StartupFailure { OutOfMemory, InitialisationFailed };
+
+// From now on a RuntimeError ends the run through the trap.
+void ArmErrorTrap();
+
+// The code of the most recent RuntimeError the trap has seen; 0 before one.
+std::int16_t LastErrorCode();
+
+// Reports the error (naming CurrentFileName for a missing file), closes all
+// files and ends the program. A failure while it closes files ends in the
+// fatal stop.
+[[noreturn]] void ErrorTrap(const RuntimeError& error);
+
+// The orderly end: closes what is still open and exits with the status.
+[[noreturn]] void EndProgram(ExitStatus status);
+
+// The stop for a failure the trap cannot take.
+[[noreturn]] void FatalExit(const RuntimeError& error);
+[[noreturn]] void FatalStartupExit(StartupFailure failure);
+
+}  // namespace corvane

@@ -1,0 +1,3 @@
+#include "driver/corvane.h"
+
+int main(int argc, char** argv) { corvane::RunCorvane(argc, argv); }

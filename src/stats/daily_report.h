@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "stats/session_record.h"
+#include "text/text_file.h"
+
+namespace corvane {
+
+// Writes one 67-character row per session into the report, under a heading
+// for every change of day and a column-heading block at each day's start
+// and after every 14 rows.
+class DailyReport : public SessionSink {
+ public:
+  DailyReport(Channel report, std::string missing_text);
+
+  void SessionEnded(const SessionRecord& record) override;
+
+ private:
+  void WriteDayHeading(const std::string& day);
+  void WriteColumnHeadings();
+  void WriteRow(const SessionRecord& record);
+
+  Channel report_;
+  std::string missing_text_;
+  std::string PreviousDay;
+  std::int16_t RowCounter = 1;
+  std::string row_;  // reused for every row
+};
+
+// The duration column's text: minutes, ":" and two digits of seconds.
+std::string DurationText(std::int32_t seconds, std::string_view missing_text);
+
+}  // namespace corvane

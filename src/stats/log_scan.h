@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+#include "stats/session_record.h"
+#include "text/text_file.h"
+
+namespace corvane {
+
+// Reads the log on the channel to its end, one line at a time, and hands
+// every session to the sink as its closing line is read. Writes the
+// "Scanning logfile." console line. Does not close the log.
+void ScanLog(Channel log, SessionSink& sink);
+
+// Assembles sessions from log lines; ScanLog feeds it every line of the log.
+class SessionAssembler {
+ public:
+  explicit SessionAssembler(SessionSink& sink) : sink_(sink) {}
+
+  void TreatLine(std::string_view line);
+
+ private:
+  void TreatTotalsLine(std::string_view upper);
+  void TreatClosingLine(std::string_view line, std::string_view message, std::string_view upper);
+
+  SessionSink& sink_;
+  SessionRecord record_;
+  std::string upper_;  // reused, so that no line costs an allocation
+};
+
+}  // namespace corvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// Texts are byte strings of code page 437; positions count from 1 and a
+// position of 0 means "not found".
+inline constexpr int kMaxTextLength = 32767;
+
+int FindText(std::string_view text, std::string_view pattern);
+std::string LeftText(std::string_view text, int count);
+std::string RightText(std::string_view text, int count);
+std::string MidText(std::string_view text, int start, int count);
+std::string BlankText(int count);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+std::string UpperText(std::string_view text);
+std::string JoinText(std::string_view first, std::string_view second);
+
+// Byte order with bytes taken as unsigned; negative, zero or positive.
+int CompareText(std::string_view first, std::string_view second);
+
+// Only a to z are letters; bytes from 128 up never change.
+constexpr char UpperLetter(char byte) {
+  return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - ('a' - 'A')) : byte;
+}
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+using Channel = std::int16_t;
+inline constexpr Channel kFirstChannel = 1;
+inline constexpr Channel kLastChannel = 255;
+
+enum class OpenMode { Reading = 1, Writing = 2 };
+
+// The lowest channel no open file uses; reserves nothing.
+Channel NextFreeChannel();
+
+void OpenTextFile(std::string_view path, Channel channel, OpenMode mode);
+
+// True when the next ReadLine would find no byte at all.
+bool AtEndOfFile(Channel channel);
+
+// The next line without its line end: CR or CR LF ends a line, LF never
+// does, NUL is dropped and byte 26 ends the data.
+std::string ReadLine(Channel channel);
+
+// ReadLine into a caller's buffer, so a loop over a log allocates nothing
+// per line.
+void ReadLineInto(Channel channel, std::string& line);
+
+void WriteText(Channel channel, std::string_view text);
+// Ends the line with CR LF.
+void WriteLine(Channel channel, std::string_view text);
+
+// Channels that are not open are passed over.
+void CloseChannels(std::initializer_list<Channel> channels);
+void CloseAllFiles();
+
+}  // namespace corvane
