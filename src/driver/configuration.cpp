@@ -1,5 +1,6 @@
 #include "driver/configuration.h"
 
+#include <limits>
 #include <string>
 
 #include "driver/corvane.h"
@@ -41,6 +42,7 @@ void ApplySetting(const SettingLine& setting) {
     settings.ZoneMailHour = ToInt16(TextToNumber(setting.value));
   } else if (setting.keyword == "MSG") {
     settings.ReportPath = UpperText(setting.value);
+    settings.ReportPathAsWritten = setting.value;
   } else if (setting.keyword == "N/A") {
     settings.MissingText = setting.value;
   } else {
@@ -60,10 +62,11 @@ void ReadSettingLines(Channel channel) {
 
 void ReportConfigError(std::string_view message) {
   WriteLine(kConsole, JoinText("! ", message));
-  ++ConfigErrorCount;
+  // Saturates: a count that wrapped round would let a broken file pass.
+  if (ConfigErrorCount < std::numeric_limits<std::int16_t>::max()) ++ConfigErrorCount;
 }
 
-void ReadConfiguration(std::string_view path) {
+void LoadConfiguration(std::string_view path) {
   ProgramSettings.ZoneMailHour = -1;
   const Channel channel = OpenForReading(path);
   ProgramSettings.MissingText = "n/a";
@@ -77,6 +80,10 @@ void ReadConfiguration(std::string_view path) {
   if (ProgramSettings.ReportPath.empty()) {
     ReportConfigError("Output message path not defined (MSG)");
   }
+}
+
+void ReadConfiguration(std::string_view path) {
+  LoadConfiguration(path);
   if (ConfigErrorCount > 0) {
     const std::string count = TrimLeft(NumberText(ConfigErrorCount));
     WriteLine(kConsole,

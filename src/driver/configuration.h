@@ -9,6 +9,11 @@ namespace corvane {
 // error, prints the summary line and ends the program.
 void ReadConfiguration(std::string_view path);
 
+// The reading and checking part of ReadConfiguration: fills
+// ProgramSettings and reports each error, but leaves ending the run to the
+// caller.
+void LoadConfiguration(std::string_view path);
+
 // Writes "! " and the message as a console line and counts it.
 void ReportConfigError(std::string_view message);
 

@@ -70,7 +70,7 @@ void WriteBanner() {
   const Channel log_channel = OpenForReading(settings.LogPath);
   const Channel report_channel = NextFreeChannel();
   CurrentFileName = settings.ReportPath;
-  OpenTextFile(settings.ReportPath, report_channel, OpenMode::Writing);
+  OpenTextFile(settings.ReportPathAsWritten, report_channel, OpenMode::Writing);
 
   if (!settings.HeaderPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating header ", settings.HeaderPath)));

@@ -12,6 +12,9 @@ struct Settings {
   std::string ReportPath;
   std::string HeaderPath;
   std::string FooterPath;
+  // The report is created under the name as the sysop wrote it; the upper
+  // case form is only shown and compared.
+  std::string ReportPathAsWritten;
   std::string MissingText = "n/a";
   std::int16_t ZoneMailHour = 0;
 };

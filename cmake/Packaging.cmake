@@ -1,0 +1,44 @@
+# Installation layout and the Debian package (cpack -G DEB).
+include(GNUInstallDirs)
+
+install(TARGETS corvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES "${PROJECT_SOURCE_DIR}/doc/corvane.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The example keeps its CR LF line ends: the program reads DOS text files only.
+install(FILES
+  "${PROJECT_SOURCE_DIR}/README.md"
+  "${PROJECT_SOURCE_DIR}/examples/CORVANE.CFG"
+  "${PROJECT_SOURCE_DIR}/examples/header.txt"
+  "${PROJECT_SOURCE_DIR}/examples/footer.txt"
+  "${PROJECT_SOURCE_DIR}/examples/binkley.log"
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CORVANE_PACKAGE_MAINTAINER "Corvane developers <corvane@example.org>"
+    CACHE STRING "Maintainer named in the Debian package, as \"Name <address>\"")
+set(CORVANE_PACKAGE_HOMEPAGE "" CACHE STRING "Homepage named in the Debian package (optional)")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME corvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Corvane developers")
+set(CPACK_PACKAGE_CONTACT "${CORVANE_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "per-day report of the mail sessions in a Binkley log")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Corvane reads the log of the BinkleyTerm mailer and writes a fixed-width\n"
+    "report of every mail session in it, grouped by the day the session\n"
+    "ended: direction, start and end time, remote system, bytes received and\n"
+    "sent, connect speed and duration. The report is meant to be posted as\n"
+    "a message, between a header and a footer of the operator's choice.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+if(CORVANE_PACKAGE_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CORVANE_PACKAGE_HOMEPAGE}")
+endif()
+
+include(CPack)

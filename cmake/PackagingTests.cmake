@@ -1,0 +1,9 @@
+# Checks of what gets installed and of the manual page.
+add_test(NAME install_into_destdir
+  COMMAND sh "${PROJECT_SOURCE_DIR}/tests/packaging/install_check.sh"
+          "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}" "$<CONFIG>")
+
+add_test(NAME man_page_formats_cleanly
+  COMMAND sh "${PROJECT_SOURCE_DIR}/tests/packaging/man_check.sh"
+          "${PROJECT_SOURCE_DIR}/doc/corvane.1")
+set_tests_properties(man_page_formats_cleanly PROPERTIES SKIP_RETURN_CODE 77)

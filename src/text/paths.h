@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// The device names a path may give instead of a file.
+enum class PathDevice { None, Keyboard, Screen, Console };
+
+struct ResolvedPath {
+  // The name to hand to the system; empty for a device.
+  std::string system_path;
+  // Upper case, with the drive when one was given: what is shown and what a
+  // second open is compared by.
+  std::string full_path;
+  PathDevice device = PathDevice::None;
+  // False when a directory before the last component is missing or is not a
+  // directory, which tells a missing directory (76) from a missing file (53).
+  bool directories_exist = true;
+};
+
+// Turns a DOS-style path into the file it names. Every component is looked up
+// without regard to the case of a to z; one that matches nothing is kept as
+// written, so that a file created under it gets the user's spelling.
+// Raises 52 (empty), 64 (bad name, ".." above the root), 68 (unmapped drive,
+// unsupported device).
+ResolvedPath ResolvePath(std::string_view path);
+
+}  // namespace corvane

@@ -1,0 +1,45 @@
+#include "stats/columns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace corvane {
+namespace {
+
+TEST(AlignRight, PadsInFrontAndCutsFromTheStart) {
+  EXPECT_EQ(AlignRight("18432", 9), "    18432");
+  EXPECT_EQ(AlignRight("n/a", 9), "      n/a");
+  EXPECT_EQ(AlignRight("1000:00", 6), "000:00");
+  EXPECT_EQ(AlignRight("", 3), "   ");
+  EXPECT_EQ(AlignRight("xyz", 0), "");
+}
+
+TEST(AlignLeft, PadsBehindAndCutsAtTheEnd) {
+  EXPECT_EQ(AlignLeft("9:99/1", 15), "9:99/1         ");
+  EXPECT_EQ(AlignLeft("Lighthouse Point BBS", 15), "Lighthouse Poin");
+  EXPECT_EQ(AlignLeft("", 15), std::string(15, ' '));
+}
+
+TEST(NumbersOrMissing, OnlyMinusOneIsMissing) {
+  EXPECT_EQ(Int32OrMissing(-1, "n/a"), "n/a");
+  EXPECT_EQ(Int32OrMissing(0, "n/a"), "0");
+  EXPECT_EQ(Int32OrMissing(-2, "n/a"), "-2");
+  EXPECT_EQ(Int32OrMissing(2147483647, "n/a"), "2147483647");
+  EXPECT_EQ(Int32OrMissing(-2147483647 - 1, "n/a"), "-2147483648");
+  EXPECT_EQ(Int32OrMissing(-1, ""), "");
+  EXPECT_EQ(Int16OrMissing(-1, "no data"), "no data");
+  EXPECT_EQ(Int16OrMissing(-32768, "n/a"), "-32768");
+}
+
+TEST(TwoDigits, KeepsTheLastTwoCharacters) {
+  EXPECT_EQ(TwoDigits(0), "00");
+  EXPECT_EQ(TwoDigits(7), "07");
+  EXPECT_EQ(TwoDigits(59), "59");
+  EXPECT_EQ(TwoDigits(-5), "-5");
+  EXPECT_EQ(TwoDigits(123), "23");
+  EXPECT_EQ(TwoDigits(-15), "15");
+}
+
+}  // namespace
+}  // namespace corvane

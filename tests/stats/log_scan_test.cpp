@@ -1,0 +1,146 @@
+#include "stats/log_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/raises.h"
+#include "support/temp_dir.h"
+#include "text/text_file.h"
+
+namespace corvane {
+namespace {
+
+using testing::RaisedBy;
+
+class RecordingSink : public SessionSink {
+ public:
+  void SessionEnded(const SessionRecord& record) override { records.push_back(record); }
+  std::vector<SessionRecord> records;
+};
+
+// "+ 05 Mar 21:14:03 BINK Ring": the columns the mailer writes.
+std::string Bink(std::string_view day_time, std::string_view message) {
+  return "+ " + std::string(day_time) + " BINK " + std::string(message);
+}
+
+// One record as a line of text, so a table can say what it expects.
+std::string Describe(const SessionRecord& r) {
+  return "[" + r.Direction + "|" + r.StartTime + "|" + std::to_string(r.Speed) + "|" +
+         std::to_string(r.Received) + "|" + std::to_string(r.Sent) + "|" + r.Day + "|" +
+         r.EndTime + "|" + std::to_string(r.Seconds) + "|" + r.System + "]";
+}
+
+std::vector<std::string> Assemble(const std::vector<std::string>& lines) {
+  RecordingSink sink;
+  SessionAssembler assembler(sink);
+  for (const std::string& line : lines) assembler.TreatLine(line);
+  std::vector<std::string> described;
+  for (const SessionRecord& record : sink.records) described.push_back(Describe(record));
+  return described;
+}
+
+struct ScanCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::vector<std::string> records;
+};
+
+const std::string kClose = Bink("05 Mar 21:17:32", "Seconds: 187 System: 9:99/1@9");
+
+TEST(SessionAssembler, TableOfLogs) {
+  const ScanCase cases[] = {
+      {"a whole inbound session",
+       {Bink("05 Mar 21:14:03", "Ring"), Bink("05 Mar 21:14:20", "Connect 14400/ARQ/V42BIS"),
+        Bink("05 Mar 21:17:31", "Received: 2/18432 Sent: 1/2048 CPS: 110 Total: 20480"), kClose},
+       {"[In |21:14|14400|18432|2048|05 Mar|21:17|187|9:99/1]"}},
+      {"a closing line alone: direction and start empty, figures missing",
+       {kClose},
+       {"[||-1|-1|-1|05 Mar|21:17|187|9:99/1]"}},
+      {"lines that are not used",
+       {"+ 05 Mar 21:14:03 BIN",  // 21 characters
+        "+ 05 Mar 21:14:03 Bink Ring", "+ 05 Mar 21:14:03 XFER Dialing",
+        "+ 05 Mar 21:14:03 BINK",  // 22 characters: used, empty message
+        "+ 05 Mar 21:14:03 BINK ", kClose},
+       {"[||-1|-1|-1|05 Mar|21:17|187|9:99/1]"}},
+      {"kinds are found whatever the case of their opening words",
+       {Bink("05 Mar 21:14:03", "dialing 9:99/2"), Bink("05 Mar 21:14:05", "Connect 2400"),
+        kClose, Bink("05 Mar 21:18:00", "RINGING"), kClose, Bink("05 Mar 21:19:00", "no dial"),
+        Bink("05 Mar 21:19:01", "Dialing"), kClose},
+       {"[Out|21:14|2400|-1|-1|05 Mar|21:17|187|9:99/1]",
+        "[In |21:14|-1|-1|-1|05 Mar|21:17|187|9:99/1]",
+        "[Out|21:14|-1|-1|-1|05 Mar|21:17|187|9:99/1]"}},
+      {"a connect line without a figure gives speed 0 and still sets the start",
+       {Bink("05 Mar 21:14:20", "CONNECT"), kClose, Bink("05 Mar 21:15:20", "Connect fast"),
+        kClose},
+       {"[|21:14|0|-1|-1|05 Mar|21:17|187|9:99/1]", "[|21:15|0|-1|-1|05 Mar|21:17|187|9:99/1]"}},
+      {"the later of two connect and two totals lines counts",
+       {Bink("05 Mar 21:14:20", "Connect 2400"), Bink("05 Mar 21:14:30", "Connect 9600"),
+        Bink("05 Mar 21:17:31", "Received: 0/1 Sent: 0/2 CPS: 0 Total: 3"),
+        Bink("05 Mar 21:17:31", "Received: 0/10 Sent: 0/20 CPS: 0 Total: 30"), kClose},
+       {"[|21:14|9600|10|20|05 Mar|21:17|187|9:99/1]"}},
+      {"totals without slashes, without Total:, and without Sent:",
+       {Bink("05 Mar 21:17:31", "Received: 18432 Sent: 2048 Total: 20480"), kClose,
+        Bink("05 Mar 21:17:31", "Received: 2/18432 Sent: 1/2048 CPS: 110"), kClose,
+        Bink("05 Mar 21:17:31", "Received: 2/18432 CPS: 110 Total: 20480"), kClose},
+       {"[||-1|18432|2048|05 Mar|21:17|187|9:99/1]", "[||-1|-1|-1|05 Mar|21:17|187|9:99/1]",
+        "[||-1|18432|-1|05 Mar|21:17|187|9:99/1]"}},
+      {"a seconds line without System: closes nothing",
+       {Bink("05 Mar 21:14:20", "Connect 2400"), Bink("05 Mar 21:17:00", "Seconds: 20"), kClose},
+       {"[|21:14|2400|-1|-1|05 Mar|21:17|187|9:99/1]"}},
+      {"the system name: cut at @, blanks kept, case as written",
+       {Bink("05 Mar 21:17:32", "Seconds: 64 System: Tern Island @ 9:99/1"),
+        Bink("05 Mar 21:17:33", "Seconds: 5 System: @1"),
+        Bink("06 Mar 00:01:12", "Seconds: 127 System: Lighthouse Point BBS"),
+        Bink("06 Mar 00:01:13", "Seconds: none System: x"),
+        Bink("06 Mar 00:01:14", "seconds: 12 345 system: a@b@c")},
+       {"[||-1|-1|-1|05 Mar|21:17|64|Tern Island ]", "[||-1|-1|-1|05 Mar|21:17|5|]",
+        "[||-1|-1|-1|06 Mar|00:01|127|Lighthouse Point BBS]", "[||-1|-1|-1|06 Mar|00:01|0|x]",
+        "[||-1|-1|-1|06 Mar|00:01|12345|a]"}},
+      {"a closing line resets the figures and keeps direction and start",
+       {Bink("05 Mar 21:14:03", "Dialing 9:99/2"), Bink("05 Mar 21:14:20", "Connect 2400"),
+        Bink("05 Mar 21:17:31", "Received: 1/2 Sent: 3/4 Total: 6"), kClose, kClose},
+       {"[Out|21:14|2400|2|4|05 Mar|21:17|187|9:99/1]",
+        "[Out|21:14|-1|-1|-1|05 Mar|21:17|187|9:99/1]"}},
+      {"lines after the last closing line yield nothing",
+       {kClose, Bink("05 Mar 21:20:00", "Ring"), Bink("05 Mar 21:20:05", "Connect 2400")},
+       {"[||-1|-1|-1|05 Mar|21:17|187|9:99/1]"}},
+  };
+  for (const ScanCase& c : cases) {
+    EXPECT_EQ(Assemble(c.lines), c.records) << c.name;
+  }
+}
+
+TEST(SessionAssembler, FiguresOutsideThirtyTwoBitsStopTheScan) {
+  RecordingSink sink;
+  SessionAssembler assembler(sink);
+  EXPECT_EQ(RaisedBy([&] {
+              assembler.TreatLine(Bink("05 Mar 21:17:32", "Seconds: 3000000000 System: x"));
+            }),
+            ErrorCode::Overflow);
+  EXPECT_EQ(RaisedBy([&] { assembler.TreatLine(Bink("05 Mar 21:14:20", "Connect 5.5%")); }),
+            ErrorCode::TypeMismatch);
+  EXPECT_TRUE(sink.records.empty());
+}
+
+TEST(ScanLog, ReadsEveryLineOfARealFile) {
+  testing::TempDir dir;
+  const std::string path = dir.File("binkley.log");
+  testing::WriteBytes(path, "+ 05 Mar 21:14:03 BINK Ring\r\n"
+                            "  05 Mar 21:15:40 XFER Checking inbound area\r\n"
+                            "+ 05 Mar 21:17:32 BINK Seconds: 187 System: 9:99/1@9\r\n"
+                            "+ 06 Mar 04:30:00 BINK Seconds: 5 System: 9:99/2");
+  const Channel channel = NextFreeChannel();
+  OpenTextFile(path, channel, OpenMode::Reading);
+  RecordingSink sink;
+  ScanLog(channel, sink);
+  CloseChannels({channel});
+
+  ASSERT_EQ(sink.records.size(), 2u);
+  EXPECT_EQ(Describe(sink.records[0]), "[In ||-1|-1|-1|05 Mar|21:17|187|9:99/1]");
+  EXPECT_EQ(Describe(sink.records[1]), "[In ||-1|-1|-1|06 Mar|04:30|5|9:99/2]");
+}
+
+}  // namespace
+}  // namespace corvane
