@@ -54,9 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     corvane::DailyReport daily_report(report, "n/a");
     corvane::ScanLog(log, daily_report);
   } catch (const RuntimeError& error) {
-    corvane::fuzz::RequireCode(error,
-                               {ErrorCode::ArgumentOutOfRange, ErrorCode::Overflow,
-                                ErrorCode::TypeMismatch});
+    corvane::fuzz::RequireCode(
+        error, {ErrorCode::ArgumentOutOfRange, ErrorCode::Overflow, ErrorCode::TypeMismatch});
   }
   corvane::CloseChannels({log, report});
   CheckReport(corvane::fuzz::ReadBytes(report_path));

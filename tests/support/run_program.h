@@ -26,6 +26,7 @@ struct RunResult {
   int signal = 0;        // the signal that ended it, if one did
   std::string standard_output;
   std::string standard_error;
+  long peak_rss_kib = 0;  // the child's peak resident set size
 };
 
 RunResult RunCorvane(const RunOptions& options);

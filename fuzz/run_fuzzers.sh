@@ -1,0 +1,79 @@
+#!/bin/sh
+# Runs every fuzz target for a while on a copy of its seed corpus.
+#
+#   fuzz/run_fuzzers.sh [seconds-per-target] [build-dir]
+#
+# Defaults: 30 seconds, build/fuzz (made by `cmake --workflow --preset fuzz`).
+# Set CORVANE_FUZZ_PARALLEL=1 to run the targets side by side.
+# Nothing is written into the repository: corpora, logs and crash files go to
+# a temporary directory, which is kept (and named) when a target fails.
+# Exits 1 when a target crashed, leaked, hung or ran out of memory.
+set -eu
+
+seconds=${1:-30}
+repository=$(cd "$(dirname "$0")/.." && pwd)
+build=${2:-$repository/build/fuzz}
+targets="text_to_number read_line configuration scan_report"
+
+case $seconds in
+  '' | *[!0-9]*) echo "run_fuzzers.sh: seconds must be a whole number: $seconds" >&2; exit 2 ;;
+esac
+for target in $targets; do
+  if [ ! -x "$build/fuzz/fuzz_$target" ]; then
+    echo "run_fuzzers.sh: $build/fuzz/fuzz_$target missing; build with cmake --workflow --preset fuzz" >&2
+    exit 2
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-fuzz-run.XXXXXX")
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+
+# Long lines are where the reader and the scan have their limits.
+max_len_of() {
+  case $1 in
+    read_line | scan_report) echo 65536 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+run_target() {
+  target=$1
+  dir=$work/$target
+  mkdir -p "$dir/artifacts"
+  cp -R "$repository/fuzz/corpus/$target" "$dir/corpus"
+  status=0
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" \
+    -timeout=25 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" \
+    >"$dir/log.txt" 2>&1 || status=$?
+  echo "$status" >"$dir/status"
+}
+
+if [ "${CORVANE_FUZZ_PARALLEL:-0}" = 1 ]; then
+  for target in $targets; do run_target "$target" & done
+  wait
+else
+  for target in $targets; do run_target "$target"; done
+fi
+
+failed=0
+for target in $targets; do
+  dir=$work/$target
+  done_line=$(grep -a 'DONE ' "$dir/log.txt" | tail -n 1 || true)
+  artifacts=$(find "$dir/artifacts" -type f | sort)
+  if [ "$(cat "$dir/status")" = 0 ] && [ -z "$artifacts" ]; then
+    echo "fuzz_$target: $done_line"
+  else
+    failed=1
+    echo "fuzz_$target: FAILED (exit status $(cat "$dir/status")); log: $dir/log.txt"
+    grep -a -m 5 -E 'ERROR|property violated|runtime error|SUMMARY' "$dir/log.txt" | sed 's/^/  /' || true
+    for artifact in $artifacts; do echo "  artifact: $artifact"; done
+  fi
+done
+
+if [ "$failed" = 0 ]; then
+  rm -rf "$work"
+else
+  echo "kept: $work"
+fi
+exit "$failed"
