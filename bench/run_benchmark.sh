@@ -34,7 +34,7 @@ else
       break
     fi
   done
-  [[ -n $build_dir ]] || die "no build found; run: cmake --workflow --preset release"
+  [[ -n $build_dir ]] || die "no build/release or build/dev with src/corvane and bench/corvane_loggen; configure with -DCORVANE_BUILD_BENCH=ON"
 fi
 build_dir=$(cd "$build_dir" && pwd)
 corvane=$build_dir/src/corvane
@@ -98,7 +98,7 @@ peak_kib() {
 echo "corvane benchmark: $corvane"
 echo "median wall clock of $runs runs after a warm-up; MB/s with MB = 10^6 bytes"
 echo
-printf '%8s %11s | %8s %8s | %8s %8s | %8s %8s | %6s %6s | %8s %8s\n' \
+printf '%8s %11s | %8s %8s | %8s %8s | %8s %8s | %6s %6s | %8s %9s\n' \
   "MiB" "bytes" "corvane" "MB/s" "grep" "MB/s" "wc" "MB/s" "c/grep" "c/wc" "RSS KiB" "rep.lines"
 
 for size in "${sizes[@]}"; do
@@ -122,7 +122,7 @@ for size in "${sizes[@]}"; do
     -v c="$(median "${corvane_times[@]}")" -v g="$(median "${grep_times[@]}")" \
     -v w="$(median "${wc_times[@]}")" 'BEGIN {
       c /= 1e9; g /= 1e9; w /= 1e9
-      printf "%8d %11d | %8.4f %8.1f | %8.4f %8.1f | %8.4f %8.1f | %6.2f %6.2f | %8s %8d\n",
+      printf "%8d %11d | %8.4f %8.1f | %8.4f %8.1f | %8.4f %8.1f | %6.2f %6.2f | %8s %9d\n",
         mib, bytes, c, bytes / 1e6 / c, g, bytes / 1e6 / g, w, bytes / 1e6 / w,
         c / g, c / w, rss, lines }'
   rm -f "$log" "$report"
