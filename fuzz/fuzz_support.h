@@ -22,18 +22,22 @@ namespace corvane::fuzz {
 // One directory per process, made on first use and removed at a normal exit;
 // after a crash it stays, which does no harm under /tmp.
 inline const std::string& ScratchDirectory() {
-  static const std::string directory = [] {
+  // Never destroyed: the exit handler below still needs the name.
+  static const std::string& directory = *[] {
     char pattern[] = "/tmp/corvane-fuzz-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
       std::perror("mkdtemp");
       std::abort();
     }
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(ScratchDirectory(), ignored);
-    });
-    return std::string(pattern);
+    return new std::string(pattern);
   }();
+  static const bool removed_at_exit = [] {
+    return std::atexit([] {
+             std::error_code ignored;
+             std::filesystem::remove_all(directory, ignored);
+           }) == 0;
+  }();
+  static_cast<void>(removed_at_exit);
   return directory;
 }
 
