@@ -1,17 +1,27 @@
 #include "stats/columns.h"
 
+#include <algorithm>
+
 #include "stats/session_record.h"
 #include "text/numbers.h"
 #include "text/text.h"
 
 namespace corvane {
 
+// Both are the blanks-joined-then-cut rule, built in place so that a row
+// costs no temporary texts.
 std::string AlignRight(std::string_view text, int width) {
-  return RightText(JoinText(BlankText(width), text), width);
+  std::string aligned = BlankText(width);
+  const std::size_t kept = std::min(text.size(), aligned.size());
+  aligned.replace(aligned.size() - kept, kept, text.substr(text.size() - kept));
+  return aligned;
 }
 
 std::string AlignLeft(std::string_view text, int width) {
-  return LeftText(JoinText(text, BlankText(width)), width);
+  std::string aligned = BlankText(width);
+  const std::size_t kept = std::min(text.size(), aligned.size());
+  aligned.replace(0, kept, text.substr(0, kept));
+  return aligned;
 }
 
 std::string Int16OrMissing(std::int16_t value, std::string_view missing_text) {

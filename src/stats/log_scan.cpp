@@ -60,24 +60,49 @@ void SessionAssembler::TreatLine(std::string_view line) {
 
   const std::string_view message =
       line.size() > kMessageOffset ? line.substr(kMessageOffset) : std::string_view();
+  if (message.empty()) return;
 
-  if (BeginsWith(message, "RING") || BeginsWith(message, "NO DIAL")) {
-    record_.Direction = kInbound;
-  } else if (BeginsWith(message, "DIALING")) {
-    record_.Direction = kOutbound;
-  } else if (BeginsWith(message, "CONNECT")) {
-    record_.Speed = NumberIn(message.substr(7));
-    record_.StartTime = line.substr(kTimeOffset, kTimeLength);
-  } else if (BeginsWith(message, "RECEIVED: ") || BeginsWith(message, "SECONDS: ")) {
-    // Only these two kinds look past their opening words.
-    upper_.assign(message);
-    std::transform(upper_.begin(), upper_.end(), upper_.begin(), UpperLetter);
-    if (upper_.starts_with("RECEIVED: ")) {
-      if (Holds(upper_, "TOTAL: ")) TreatTotalsLine(upper_);
-    } else if (Holds(upper_, "SYSTEM: ")) {
-      TreatClosingLine(line, message, upper_);
-    }
+  // The six kinds begin with five different letters, so the first one picks
+  // the only test that can match.
+  switch (UpperLetter(message.front())) {
+    case 'R':
+      if (BeginsWith(message, "RING")) record_.Direction = kInbound;
+      if (BeginsWith(message, "RECEIVED: ")) TreatPossibleTotalsLine(message);
+      break;
+    case 'N':
+      if (BeginsWith(message, "NO DIAL")) record_.Direction = kInbound;
+      break;
+    case 'D':
+      if (BeginsWith(message, "DIALING")) record_.Direction = kOutbound;
+      break;
+    case 'C':
+      if (BeginsWith(message, "CONNECT")) {
+        record_.Speed = NumberIn(message.substr(7));
+        record_.StartTime = line.substr(kTimeOffset, kTimeLength);
+      }
+      break;
+    case 'S':
+      if (BeginsWith(message, "SECONDS: ")) TreatPossibleClosingLine(line, message);
+      break;
+    default:
+      break;
   }
+}
+
+std::string_view SessionAssembler::UpperMessage(std::string_view message) {
+  upper_.assign(message);
+  std::transform(upper_.begin(), upper_.end(), upper_.begin(), UpperLetter);
+  return upper_;
+}
+
+void SessionAssembler::TreatPossibleTotalsLine(std::string_view message) {
+  const std::string_view upper = UpperMessage(message);
+  if (Holds(upper, "TOTAL: ")) TreatTotalsLine(upper);
+}
+
+void SessionAssembler::TreatPossibleClosingLine(std::string_view line, std::string_view message) {
+  const std::string_view upper = UpperMessage(message);
+  if (Holds(upper, "SYSTEM: ")) TreatClosingLine(line, message, upper);
 }
 
 void SessionAssembler::TreatTotalsLine(std::string_view upper) {

@@ -20,6 +20,9 @@ class SessionAssembler {
   void TreatLine(std::string_view line);
 
  private:
+  std::string_view UpperMessage(std::string_view message);
+  void TreatPossibleTotalsLine(std::string_view message);
+  void TreatPossibleClosingLine(std::string_view line, std::string_view message);
   void TreatTotalsLine(std::string_view upper);
   void TreatClosingLine(std::string_view line, std::string_view message, std::string_view upper);
 
