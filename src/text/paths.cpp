@@ -77,8 +77,8 @@ struct DirectoryCloser {
 // that sorts first by bytes, so the choice does not depend on readdir order.
 Entry FindEntry(const std::string& directory, std::string_view name) {
   struct stat status {};
-  if (::fstatat(AT_FDCWD, JoinSystemPath(directory, name).c_str(), &status,
-                AT_SYMLINK_NOFOLLOW) == 0) {
+  if (::fstatat(AT_FDCWD, JoinSystemPath(directory, name).c_str(), &status, AT_SYMLINK_NOFOLLOW) ==
+      0) {
     return {Lookup::Found, std::string(name)};
   }
   if (errno == ENOTDIR) return {Lookup::NoDirectory, {}};

@@ -175,7 +175,8 @@ Descriptor OpenDevice(OpenMode mode) {
 }
 
 Descriptor OpenDiskFileForReading(const ResolvedPath& resolved) {
-  const int descriptor = OpenRetrying(resolved.system_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int descriptor =
+      OpenRetrying(resolved.system_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) {
     throw RuntimeError(OpenFailureCode(errno, OpenMode::Reading, resolved.directories_exist));
   }
@@ -287,10 +288,9 @@ const char* FindSpecialByte(const char* begin, const char* end) {
   const __m128i end_mark = _mm_set1_epi8(kEndOfFileMark);
   while (end - at >= 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, carriage_return),
-                                  _mm_cmpeq_epi8(block, line_feed)),
-                     _mm_or_si128(_mm_cmpeq_epi8(block, nul), _mm_cmpeq_epi8(block, end_mark)));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, carriage_return), _mm_cmpeq_epi8(block, line_feed)),
+        _mm_or_si128(_mm_cmpeq_epi8(block, nul), _mm_cmpeq_epi8(block, end_mark)));
     const int mask = _mm_movemask_epi8(hits);
     if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
     at += 16;

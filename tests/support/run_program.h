@@ -26,7 +26,10 @@ struct RunResult {
   int signal = 0;        // the signal that ended it, if one did
   std::string standard_output;
   std::string standard_error;
-  long peak_rss_kib = 0;  // the child's peak resident set size
+  // The child's peak resident set size in KiB. It includes the pages of
+  // this process that the child shared until its exec, so keep big buffers
+  // freed before a run that measures it.
+  long peak_rss_kib = 0;
 };
 
 RunResult RunCorvane(const RunOptions& options);
