@@ -18,4 +18,18 @@ std::string Int32OrMissing(std::int32_t value, std::string_view missing_text);
 // Exactly two characters: the last two of "00" and the decimal text.
 std::string TwoDigits(std::int16_t value);
 
+// The same rules, written in place into a row whose room has been made:
+// exactly width bytes, returning the end of what was written. A row built
+// this way makes no temporary texts.
+char* PutAlignedRight(char* out, std::string_view text, std::size_t width);
+char* PutAlignedLeft(char* out, std::string_view text, std::size_t width);
+
+// Room for the decimal text of any 32-bit value.
+struct DecimalDigits {
+  char bytes[12];
+};
+// The text of Int32OrMissing, kept in the caller's digits or the missing text.
+std::string_view Int32OrMissingView(std::int32_t value, std::string_view missing_text,
+                                    DecimalDigits& digits);
+
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "stats/daily_report.h"
 
+#include <cstring>
 #include <utility>
 
 #include "stats/columns.h"
@@ -19,20 +20,26 @@ constexpr std::string_view kHeadingLine =
 constexpr std::int16_t kRowsPerBlock = 15;
 constexpr std::int16_t kNewDay = -1;
 
-constexpr int kSystemWidth = 15;
-constexpr int kFigureWidth = 9;
-constexpr int kSpeedWidth = 7;
-constexpr int kDurationWidth = 6;
+constexpr std::size_t kSystemWidth = 15;
+constexpr std::size_t kFigureWidth = 9;
+constexpr std::size_t kSpeedWidth = 7;
+constexpr std::size_t kDurationWidth = 6;
 
 }  // namespace
 
-std::string DurationText(std::int32_t seconds, std::string_view missing_text) {
+void AppendDurationText(std::string& text, std::int32_t seconds, std::string_view missing_text) {
   // Minutes are kept in 32 bits so that long sessions show their true
   // minutes, cut to the column like any other figure.
   const QuotientRemainder duration = DivideWithRemainder(seconds, 60);
-  std::string text = Int32OrMissing(duration.quotient, missing_text);
-  text += ':';
-  text += TwoDigits(static_cast<std::int16_t>(duration.remainder));
+  DecimalDigits digits;
+  text.append(Int32OrMissingView(duration.quotient, missing_text, digits));
+  text.push_back(':');
+  text.append(TwoDigits(static_cast<std::int16_t>(duration.remainder)));
+}
+
+std::string DurationText(std::int32_t seconds, std::string_view missing_text) {
+  std::string text;
+  AppendDurationText(text, seconds, missing_text);
   return text;
 }
 
@@ -65,22 +72,45 @@ void DailyReport::WriteColumnHeadings() {
   WriteLine(report_, kSeparatorLine);
 }
 
+namespace {
+
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+}  // namespace
+
 void DailyReport::WriteRow(const SessionRecord& record) {
+  DecimalDigits received_digits;
+  DecimalDigits sent_digits;
+  DecimalDigits speed_digits;
+  const std::string_view received =
+      Int32OrMissingView(record.Received, missing_text_, received_digits);
+  const std::string_view sent = Int32OrMissingView(record.Sent, missing_text_, sent_digits);
+  const std::string_view speed = Int32OrMissingView(record.Speed, missing_text_, speed_digits);
+  duration_.clear();
+  AppendDurationText(duration_, record.Seconds, missing_text_);
+
   // Direction and start time go in as they stand: while either is still
   // empty the row is shorter, never padded.
-  row_.assign("  ");
-  row_ += record.Direction;
-  row_ += "  ";
-  row_ += record.StartTime;
-  row_ += ' ';
-  row_ += record.EndTime;
-  row_ += "  ";
-  row_ += AlignLeft(record.System, kSystemWidth);
-  row_ += AlignRight(Int32OrMissing(record.Received, missing_text_), kFigureWidth);
-  row_ += AlignRight(Int32OrMissing(record.Sent, missing_text_), kFigureWidth);
-  row_ += AlignRight(Int32OrMissing(record.Speed, missing_text_), kSpeedWidth);
-  row_ += ' ';
-  row_ += AlignRight(DurationText(record.Seconds, missing_text_), kDurationWidth);
+  row_.resize(2 + record.Direction.size() + 2 + record.StartTime.size() + 1 +
+              record.EndTime.size() + 2 + kSystemWidth + 2 * kFigureWidth + kSpeedWidth + 1 +
+              kDurationWidth);
+  char* out = row_.data();
+  out = Put(out, "  ");
+  out = Put(out, record.Direction);
+  out = Put(out, "  ");
+  out = Put(out, record.StartTime);
+  out = Put(out, " ");
+  out = Put(out, record.EndTime);
+  out = Put(out, "  ");
+  out = PutAlignedLeft(out, record.System, kSystemWidth);
+  out = PutAlignedRight(out, received, kFigureWidth);
+  out = PutAlignedRight(out, sent, kFigureWidth);
+  out = PutAlignedRight(out, speed, kSpeedWidth);
+  out = Put(out, " ");
+  PutAlignedRight(out, duration_, kDurationWidth);
   WriteLine(report_, row_);
 }
 

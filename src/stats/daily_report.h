@@ -26,10 +26,12 @@ class DailyReport : public SessionSink {
   std::string missing_text_;
   std::string PreviousDay;
   std::int16_t RowCounter = 1;
-  std::string row_;  // reused for every row
+  std::string row_;  // both reused for every row
+  std::string duration_;
 };
 
 // The duration column's text: minutes, ":" and two digits of seconds.
 std::string DurationText(std::int32_t seconds, std::string_view missing_text);
+void AppendDurationText(std::string& text, std::int32_t seconds, std::string_view missing_text);
 
 }  // namespace corvane

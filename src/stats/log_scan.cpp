@@ -1,6 +1,5 @@
 #include "stats/log_scan.h"
 
-#include <algorithm>
 #include <string>
 
 #include "text/console.h"
@@ -33,8 +32,18 @@ bool BeginsWith(std::string_view message, std::string_view upper_words) {
   return true;
 }
 
-bool Holds(std::string_view text, std::string_view pattern) {
-  return FindText(text, pattern) != 0;
+// Where the pattern, given in upper case, first stands in the message made
+// upper case, without making the copy; npos when it does not. Every pattern
+// holds a colon, which is rare in a message, so candidates are found by it.
+std::size_t FindInUpper(std::string_view message, std::string_view upper_pattern) {
+  const std::size_t colon_in_pattern = upper_pattern.find(':');
+  std::size_t colon = message.find(':', colon_in_pattern);
+  while (colon != std::string_view::npos) {
+    const std::size_t start = colon - colon_in_pattern;
+    if (BeginsWith(message.substr(start), upper_pattern)) return start;
+    colon = message.find(':', colon + 1);
+  }
+  return std::string_view::npos;
 }
 
 // The text from the character after the first occurrence of the marker; the
@@ -89,42 +98,34 @@ void SessionAssembler::TreatLine(std::string_view line) {
   }
 }
 
-std::string_view SessionAssembler::UpperMessage(std::string_view message) {
-  upper_.assign(message);
-  std::transform(upper_.begin(), upper_.end(), upper_.begin(), UpperLetter);
-  return upper_;
-}
-
 void SessionAssembler::TreatPossibleTotalsLine(std::string_view message) {
-  const std::string_view upper = UpperMessage(message);
-  if (Holds(upper, "TOTAL: ")) TreatTotalsLine(upper);
+  if (FindInUpper(message, "TOTAL: ") != std::string_view::npos) TreatTotalsLine(message);
 }
 
 void SessionAssembler::TreatPossibleClosingLine(std::string_view line, std::string_view message) {
-  const std::string_view upper = UpperMessage(message);
-  if (Holds(upper, "SYSTEM: ")) TreatClosingLine(line, message, upper);
+  const std::size_t system_at = FindInUpper(message, "SYSTEM: ");
+  if (system_at != std::string_view::npos) TreatClosingLine(line, message, system_at);
 }
 
-void SessionAssembler::TreatTotalsLine(std::string_view upper) {
-  const std::string_view received = upper.substr(9);
-  record_.Received = FigureIn(received);
+// Figures are read from the message as written: a number's letters (the
+// exponent's E and D, the H and O of the "&" forms, the hex digits) count in
+// either case, so the upper-case copy would read the same.
+void SessionAssembler::TreatTotalsLine(std::string_view message) {
+  record_.Received = FigureIn(message.substr(9));
   // Without "SENT: " the sent figure is not available, rather than a second
   // reading of the received one.
-  if (Holds(upper, "SENT: ")) {
-    record_.Sent = FigureIn(After(upper, "SENT: "));
-  } else {
-    record_.Sent = MissingNumber;
-  }
+  const std::size_t sent_at = FindInUpper(message, "SENT: ");
+  record_.Sent = sent_at == std::string_view::npos ? MissingNumber
+                                                   : FigureIn(message.substr(sent_at + 6));
 }
 
 void SessionAssembler::TreatClosingLine(std::string_view line, std::string_view message,
-                                        std::string_view upper) {
+                                        std::size_t system_at) {
   record_.Day = line.substr(kDayOffset, kDayLength);
   record_.EndTime = line.substr(kTimeOffset, kTimeLength);
-  record_.Seconds = NumberIn(upper.substr(8));
+  record_.Seconds = NumberIn(message.substr(8));
 
-  const std::size_t system_at = upper.find("SYSTEM: ") + 8;
-  std::string_view system = message.substr(system_at);
+  std::string_view system = message.substr(system_at + 8);
   system = system.substr(0, system.find('@'));
   record_.System = system;
 
@@ -138,11 +139,7 @@ void SessionAssembler::TreatClosingLine(std::string_view line, std::string_view 
 void ScanLog(Channel log, SessionSink& sink) {
   WriteText(kConsole, JoinText(kStatusMark, "Scanning logfile. "));
   SessionAssembler assembler(sink);
-  std::string line;
-  while (!AtEndOfFile(log)) {
-    ReadLineInto(log, line);
-    assembler.TreatLine(line);
-  }
+  while (!AtEndOfFile(log)) assembler.TreatLine(ReadLineView(log));
   WriteLine(kConsole, "");
 }
 

@@ -20,15 +20,13 @@ class SessionAssembler {
   void TreatLine(std::string_view line);
 
  private:
-  std::string_view UpperMessage(std::string_view message);
   void TreatPossibleTotalsLine(std::string_view message);
   void TreatPossibleClosingLine(std::string_view line, std::string_view message);
-  void TreatTotalsLine(std::string_view upper);
-  void TreatClosingLine(std::string_view line, std::string_view message, std::string_view upper);
+  void TreatTotalsLine(std::string_view message);
+  void TreatClosingLine(std::string_view line, std::string_view message, std::size_t system_at);
 
   SessionSink& sink_;
   SessionRecord record_;
-  std::string upper_;  // reused, so that no line costs an allocation
 };
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -212,11 +213,38 @@ double ReadAmpersandForm(std::string_view window) {
 
 }  // namespace
 
+namespace {
+
+// The log's figures are nearly all a short run of digits followed by a
+// character that cannot continue a number ("14400/ARQ", "187 System").
+// Such a run is read straight; anything else takes the full reading.
+std::optional<double> ReadPlainWholeNumber(std::string_view window) {
+  constexpr std::size_t kMostDigits = 9;  // stays exact in 32 bits
+  std::size_t pos = 0;
+  std::uint32_t value = 0;
+  while (pos < window.size() && pos < kMostDigits && IsDigit(window[pos])) {
+    value = value * 10 + static_cast<std::uint32_t>(window[pos] - '0');
+    ++pos;
+  }
+  if (pos == 0) return std::nullopt;
+  while (pos < window.size() && IsIgnored(window[pos])) ++pos;
+  if (pos < window.size()) {
+    const char next = window[pos];
+    if (IsDigit(next) || next == '.' || IsExponentLetter(next) || next == '%' || next == '&') {
+      return std::nullopt;
+    }
+  }
+  return static_cast<double>(value);
+}
+
+}  // namespace
+
 double TextToNumber(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && IsLeadingBlank(text[start])) ++start;
   const std::string_view window = text.substr(start, kNumberWindow);
   if (!window.empty() && window.front() == '&') return ReadAmpersandForm(window);
+  if (const std::optional<double> plain = ReadPlainWholeNumber(window)) return *plain;
   return ReadDecimalForm(window);
 }
 

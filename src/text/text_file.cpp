@@ -80,6 +80,8 @@ struct TextFile {
   // goes out (or the close), when it is cut to length 0.
   bool empty_pending = false;
   bool may_truncate = false;
+  // Reading: where a line that cannot be handed out in place is gathered.
+  std::string line;
 };
 
 // The program-wide table of open files, indexed by channel.
@@ -282,18 +284,22 @@ bool IsSpecialByte(char byte) {
 const char* FindSpecialByte(const char* begin, const char* end) {
   const char* at = begin;
 #if defined(__SSE2__)
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  const __m128i line_feed = _mm_set1_epi8('\n');
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i end_mark = _mm_set1_epi8(kEndOfFileMark);
-  while (end - at >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, carriage_return), _mm_cmpeq_epi8(block, line_feed)),
-        _mm_or_si128(_mm_cmpeq_epi8(block, nul), _mm_cmpeq_epi8(block, end_mark)));
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
-    at += 16;
+  // All four special bytes are at most 26: one unsigned comparison finds the
+  // candidates, and the rare other control byte (a tab) is told apart after.
+  const __m128i highest_special = _mm_set1_epi8(kEndOfFileMark);
+  while (end - at >= 32) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+    const auto first_bits = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(first, highest_special), first)));
+    const auto second_bits = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(second, highest_special), second)));
+    for (std::uint32_t candidates = first_bits | (second_bits << 16); candidates != 0;
+         candidates &= candidates - 1) {
+      const char* candidate = at + __builtin_ctz(candidates);
+      if (IsSpecialByte(*candidate)) return candidate;
+    }
+    at += 32;
   }
 #endif
   while (at < end && !IsSpecialByte(*at)) ++at;
@@ -349,6 +355,24 @@ void ReadLineFrom(TextFile& file, std::string& line) {
         return;
     }
   }
+}
+
+// The common line lies wholly in the buffer and ends with a CR that is not
+// the buffer's last byte: it is handed out where it stands, uncopied. Every
+// other line takes the general path into the file's own line buffer.
+std::string_view ReadLineViewFrom(TextFile& file) {
+  if (PeekByte(file) < 0) throw RuntimeError(ErrorCode::InputPastEnd);
+  const char* begin = file.buffer.get() + file.position;
+  const char* end = file.buffer.get() + file.fill;
+  const char* special = FindSpecialByte(begin, end);
+  const auto length = static_cast<std::size_t>(special - begin);
+  if (special + 1 < end && *special == '\r' && length <= kMaxTextLength) {
+    file.position += length + 1;
+    if (special[1] == '\n') ++file.position;
+    return {begin, length};
+  }
+  ReadLineFrom(file, file.line);
+  return file.line;
 }
 
 // --- Writing ---------------------------------------------------------------
@@ -498,6 +522,8 @@ std::string ReadLine(Channel channel) {
 void ReadLineInto(Channel channel, std::string& line) {
   ReadLineFrom(FileForReading(channel), line);
 }
+
+std::string_view ReadLineView(Channel channel) { return ReadLineViewFrom(FileForReading(channel)); }
 
 void WriteText(Channel channel, std::string_view text) {
   PutText(channel, FileForWriting(channel), text);

@@ -29,6 +29,10 @@ std::string ReadLine(Channel channel);
 // per line.
 void ReadLineInto(Channel channel, std::string& line);
 
+// ReadLine without a copy: the view stays valid until the next read on the
+// channel, or its close.
+std::string_view ReadLineView(Channel channel);
+
 void WriteText(Channel channel, std::string_view text);
 // Ends the line with CR LF.
 void WriteLine(Channel channel, std::string_view text);
