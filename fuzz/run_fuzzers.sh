@@ -37,11 +37,34 @@ max_len_of() {
   esac
 }
 
+# Lines at and just over the 32767-byte limit, made here rather than kept in
+# the repository; the fuzzer would take long to grow inputs that size.
+repeat_byte() {
+  head -c "$2" /dev/zero | tr '\0' "$1"
+}
+
+add_long_lines() {
+  case $1 in
+    read_line)
+      { repeat_byte A 32767; printf '\r\n'; } >"$2/line_at_limit"
+      repeat_byte A 32768 >"$2/line_over_limit"
+      ;;
+    scan_report)
+      closing='+ 05 Mar 21:17:32 BINK Seconds: 187 System: '
+      { printf '%s' "$closing"; repeat_byte x $((32767 - ${#closing})); printf '\r\n'; } \
+        >"$2/closing_at_limit"
+      { printf '%s' "$closing"; repeat_byte x $((32768 - ${#closing})); printf '\r\n'; } \
+        >"$2/closing_over_limit"
+      ;;
+  esac
+}
+
 run_target() {
   target=$1
   dir=$work/$target
   mkdir -p "$dir/artifacts"
   cp -R "$repository/fuzz/corpus/$target" "$dir/corpus"
+  add_long_lines "$target" "$dir/corpus"
   status=0
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" \
     -timeout=25 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" \
