@@ -41,6 +41,23 @@ char* PutAlignedLeft(char* out, std::string_view text, std::size_t width) {
   return out + width;
 }
 
+char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
+                     std::size_t width) {
+  if (value == MissingNumber) return PutAlignedRight(out, missing_text, width);
+  char* const end = out + width;
+  char* at = end;
+  // Widened, so that the most negative value has a magnitude.
+  auto magnitude = static_cast<std::uint64_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
+  do {
+    if (at == out) return end;
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0 && at != out) *--at = '-';
+  std::memset(out, ' ', static_cast<std::size_t>(at - out));
+  return end;
+}
+
 std::string AlignRight(std::string_view text, int width) {
   std::string aligned(WidthOf(width), ' ');
   PutAlignedRight(aligned.data(), text, aligned.size());

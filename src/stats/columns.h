@@ -24,6 +24,11 @@ std::string TwoDigits(std::int16_t value);
 char* PutAlignedRight(char* out, std::string_view text, std::size_t width);
 char* PutAlignedLeft(char* out, std::string_view text, std::size_t width);
 
+// AlignRight of Int32OrMissing, written in place from the right: digits
+// that do not fit are the ones cut, as the rule cuts a text from its start.
+char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
+                     std::size_t width);
+
 // Room for the decimal text of any 32-bit value.
 struct DecimalDigits {
   char bytes[12];

@@ -82,13 +82,6 @@ char* Put(char* out, std::string_view text) {
 }  // namespace
 
 void DailyReport::WriteRow(const SessionRecord& record) {
-  DecimalDigits received_digits;
-  DecimalDigits sent_digits;
-  DecimalDigits speed_digits;
-  const std::string_view received =
-      Int32OrMissingView(record.Received, missing_text_, received_digits);
-  const std::string_view sent = Int32OrMissingView(record.Sent, missing_text_, sent_digits);
-  const std::string_view speed = Int32OrMissingView(record.Speed, missing_text_, speed_digits);
   duration_.clear();
   AppendDurationText(duration_, record.Seconds, missing_text_);
 
@@ -106,9 +99,9 @@ void DailyReport::WriteRow(const SessionRecord& record) {
   out = Put(out, record.EndTime);
   out = Put(out, "  ");
   out = PutAlignedLeft(out, record.System, kSystemWidth);
-  out = PutAlignedRight(out, received, kFigureWidth);
-  out = PutAlignedRight(out, sent, kFigureWidth);
-  out = PutAlignedRight(out, speed, kSpeedWidth);
+  out = PutFigureRight(out, record.Received, missing_text_, kFigureWidth);
+  out = PutFigureRight(out, record.Sent, missing_text_, kFigureWidth);
+  out = PutFigureRight(out, record.Speed, missing_text_, kSpeedWidth);
   out = Put(out, " ");
   PutAlignedRight(out, duration_, kDurationWidth);
   WriteLine(report_, row_);

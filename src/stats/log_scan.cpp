@@ -15,8 +15,6 @@ constexpr std::size_t kDayOffset = 2;
 constexpr std::size_t kDayLength = 6;
 constexpr std::size_t kTimeOffset = 9;
 constexpr std::size_t kTimeLength = 5;
-constexpr std::size_t kTagOffset = 18;
-constexpr std::string_view kTag = "BINK";
 constexpr std::size_t kMessageOffset = 23;
 
 constexpr std::string_view kInbound = "In ";
@@ -63,10 +61,8 @@ std::int32_t FigureIn(std::string_view text) { return NumberIn(After(text, "/"))
 
 }  // namespace
 
-void SessionAssembler::TreatLine(std::string_view line) {
-  if (line.size() < kTagOffset + kTag.size()) return;
-  if (line.substr(kTagOffset, kTag.size()) != kTag) return;
-
+// Columns 19-22 hold "BINK" (TreatLine has seen to it).
+void SessionAssembler::TreatBinkLine(std::string_view line) {
   const std::string_view message =
       line.size() > kMessageOffset ? line.substr(kMessageOffset) : std::string_view();
   if (message.empty()) return;
@@ -139,7 +135,7 @@ void SessionAssembler::TreatClosingLine(std::string_view line, std::string_view 
 void ScanLog(Channel log, SessionSink& sink) {
   WriteText(kConsole, JoinText(kStatusMark, "Scanning logfile. "));
   SessionAssembler assembler(sink);
-  while (!AtEndOfFile(log)) assembler.TreatLine(ReadLineView(log));
+  ReadEveryLine(log, assembler);
   WriteLine(kConsole, "");
 }
 

@@ -13,13 +13,25 @@ namespace corvane {
 void ScanLog(Channel log, SessionSink& sink);
 
 // Assembles sessions from log lines; ScanLog feeds it every line of the log.
-class SessionAssembler {
+class SessionAssembler : public LineVisitor {
  public:
   explicit SessionAssembler(SessionSink& sink) : sink_(sink) {}
 
-  void TreatLine(std::string_view line);
+  // Most lines of a log are not "BINK" lines; they are passed over before
+  // anything else is looked at.
+  void TreatLine(std::string_view line) {
+    if (line.size() >= kTagOffset + kTag.size() && line.substr(kTagOffset, kTag.size()) == kTag) {
+      TreatBinkLine(line);
+    }
+  }
+  void LineRead(std::string_view line) override { TreatLine(line); }
 
  private:
+  // The tag stands in columns 19-22, compared byte for byte.
+  static constexpr std::size_t kTagOffset = 18;
+  static constexpr std::string_view kTag = "BINK";
+
+  void TreatBinkLine(std::string_view line);
   void TreatPossibleTotalsLine(std::string_view message);
   void TreatPossibleClosingLine(std::string_view line, std::string_view message);
   void TreatTotalsLine(std::string_view message);

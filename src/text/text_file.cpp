@@ -360,8 +360,7 @@ void ReadLineFrom(TextFile& file, std::string& line) {
 // The common line lies wholly in the buffer and ends with a CR that is not
 // the buffer's last byte: it is handed out where it stands, uncopied. Every
 // other line takes the general path into the file's own line buffer.
-std::string_view ReadLineViewFrom(TextFile& file) {
-  if (PeekByte(file) < 0) throw RuntimeError(ErrorCode::InputPastEnd);
+std::string_view ReadLineViewAfterPeek(TextFile& file) {
   const char* begin = file.buffer.get() + file.position;
   const char* end = file.buffer.get() + file.fill;
   const char* special = FindSpecialByte(begin, end);
@@ -373,6 +372,11 @@ std::string_view ReadLineViewFrom(TextFile& file) {
   }
   ReadLineFrom(file, file.line);
   return file.line;
+}
+
+std::string_view ReadLineViewFrom(TextFile& file) {
+  if (PeekByte(file) < 0) throw RuntimeError(ErrorCode::InputPastEnd);
+  return ReadLineViewAfterPeek(file);
 }
 
 // --- Writing ---------------------------------------------------------------
@@ -524,6 +528,13 @@ void ReadLineInto(Channel channel, std::string& line) {
 }
 
 std::string_view ReadLineView(Channel channel) { return ReadLineViewFrom(FileForReading(channel)); }
+
+void ReadEveryLine(Channel channel, LineVisitor& visitor) {
+  TextFile& file = FileForReading(channel);
+  // AtEndOfFile before every line, then the line, as a caller's loop would
+  // do; kept here so that the file's state stays at hand.
+  while (PeekByte(file) >= 0) visitor.LineRead(ReadLineViewAfterPeek(file));
+}
 
 void WriteText(Channel channel, std::string_view text) {
   PutText(channel, FileForWriting(channel), text);

@@ -33,6 +33,18 @@ void ReadLineInto(Channel channel, std::string& line);
 // channel, or its close.
 std::string_view ReadLineView(Channel channel);
 
+// Receives the lines of a file one by one.
+class LineVisitor {
+ public:
+  virtual ~LineVisitor() = default;
+  // The line is valid for the call only.
+  virtual void LineRead(std::string_view line) = 0;
+};
+
+// Hands every line from here to the end to the visitor: the loop of
+// AtEndOfFile and ReadLine, for a caller that reads a whole file.
+void ReadEveryLine(Channel channel, LineVisitor& visitor);
+
 void WriteText(Channel channel, std::string_view text);
 // Ends the line with CR LF.
 void WriteLine(Channel channel, std::string_view text);

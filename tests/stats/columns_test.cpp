@@ -43,3 +43,27 @@ TEST(TwoDigits, KeepsTheLastTwoCharacters) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The in-place form must give exactly what the two rules give together.
+TEST(PutFigureRight, AgreesWithAlignRightOfInt32OrMissing) {
+  const std::int32_t values[] = {0,         7,          -1,          -2,         9,
+                                 10,        99999999,   123456789,   1234567890, -12345678,
+                                 -99999999, 2147483647, -2147483647, INT32_MIN};
+  const std::string missing_texts[] = {"n/a", "", "not available", "-"};
+  for (const std::int32_t value : values) {
+    for (const std::string& missing : missing_texts) {
+      for (int width = 0; width <= 12; ++width) {
+        std::string in_place(static_cast<std::size_t>(width), '#');
+        PutFigureRight(in_place.data(), value, missing, static_cast<std::size_t>(width));
+        EXPECT_EQ(in_place, AlignRight(Int32OrMissing(value, missing), width))
+            << value << " '" << missing << "' " << width;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane
