@@ -1,5 +1,6 @@
 #include "stats/log_scan.h"
 
+#include <cstring>
 #include <string>
 
 #include "text/console.h"
@@ -52,6 +53,13 @@ std::string_view After(std::string_view text, std::string_view marker) {
   return text.substr(found + marker.size());
 }
 
+// The record's texts are replaced on nearly every line that sets them;
+// same-length values (days, times) then cost a copy of their bytes only.
+void AssignText(std::string& field, std::string_view value) {
+  if (field.size() != value.size()) field.resize(value.size());
+  std::memcpy(field.data(), value.data(), value.size());
+}
+
 // "The number in X": what X begins with, rounded to 32 bits; 0 for none.
 std::int32_t NumberIn(std::string_view text) { return ToInt32(TextToNumber(text)); }
 
@@ -71,19 +79,19 @@ void SessionAssembler::TreatBinkLine(std::string_view line) {
   // the only test that can match.
   switch (UpperLetter(message.front())) {
     case 'R':
-      if (BeginsWith(message, "RING")) record_.Direction = kInbound;
+      if (BeginsWith(message, "RING")) AssignText(record_.Direction, kInbound);
       if (BeginsWith(message, "RECEIVED: ")) TreatPossibleTotalsLine(message);
       break;
     case 'N':
-      if (BeginsWith(message, "NO DIAL")) record_.Direction = kInbound;
+      if (BeginsWith(message, "NO DIAL")) AssignText(record_.Direction, kInbound);
       break;
     case 'D':
-      if (BeginsWith(message, "DIALING")) record_.Direction = kOutbound;
+      if (BeginsWith(message, "DIALING")) AssignText(record_.Direction, kOutbound);
       break;
     case 'C':
       if (BeginsWith(message, "CONNECT")) {
         record_.Speed = NumberIn(message.substr(7));
-        record_.StartTime = line.substr(kTimeOffset, kTimeLength);
+        AssignText(record_.StartTime, line.substr(kTimeOffset, kTimeLength));
       }
       break;
     case 'S':
@@ -117,13 +125,13 @@ void SessionAssembler::TreatTotalsLine(std::string_view message) {
 
 void SessionAssembler::TreatClosingLine(std::string_view line, std::string_view message,
                                         std::size_t system_at) {
-  record_.Day = line.substr(kDayOffset, kDayLength);
-  record_.EndTime = line.substr(kTimeOffset, kTimeLength);
+  AssignText(record_.Day, line.substr(kDayOffset, kDayLength));
+  AssignText(record_.EndTime, line.substr(kTimeOffset, kTimeLength));
   record_.Seconds = NumberIn(message.substr(8));
 
   std::string_view system = message.substr(system_at + 8);
   system = system.substr(0, system.find('@'));
-  record_.System = system;
+  AssignText(record_.System, system);
 
   sink_.SessionEnded(record_);
 
