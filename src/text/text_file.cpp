@@ -264,7 +264,7 @@ bool Refill(TextFile& file) {
 
 // The next byte without taking it; -1 at the end of the data. The EOF mark
 // ends the data and stays unread.
-int PeekByte(TextFile& file) {
+[[gnu::noinline]] int PeekNextByte(TextFile& file) {
   if (!file.more_data) return -1;
   if (file.position == file.fill && !Refill(file)) return -1;
   const char byte = file.buffer[file.position];
@@ -273,6 +273,16 @@ int PeekByte(TextFile& file) {
     return -1;
   }
   return static_cast<unsigned char>(byte);
+}
+
+// Asked before every line: the common case, a byte waiting in the buffer,
+// stays inline.
+inline int PeekByte(TextFile& file) {
+  if (file.position < file.fill && file.more_data) {
+    const char byte = file.buffer[file.position];
+    if (byte != kEndOfFileMark) return static_cast<unsigned char>(byte);
+  }
+  return PeekNextByte(file);
 }
 
 bool IsSpecialByte(char byte) {
