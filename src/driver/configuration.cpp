@@ -86,8 +86,7 @@ void ReadConfiguration(std::string_view path) {
   LoadConfiguration(path);
   if (ConfigErrorCount > 0) {
     const std::string count = TrimLeft(NumberText(ConfigErrorCount));
-    WriteLine(kConsole,
-              JoinText(kStatusMark, JoinText(count, " config error(s) encountered.")));
+    WriteLine(kConsole, JoinText(kStatusMark, JoinText(count, " config error(s) encountered.")));
     CloseAllFiles();
     EndProgram(ExitStatus::ConfigurationErrors);
   }

@@ -22,7 +22,8 @@ namespace {
 
 constexpr std::string_view kProgramName = "Corvane";
 constexpr std::string_view kVersion = "v0.04";
-constexpr std::string_view kMakersNotice = " - Binkley session report, (c) 2026 the Corvane developers";
+constexpr std::string_view kMakersNotice =
+    " - Binkley session report, (c) 2026 the Corvane developers";
 constexpr std::string_view kDefaultConfigPath = "CORVANE.CFG";
 
 std::string StatusLine(std::string_view text) { return JoinText(kStatusMark, text); }

@@ -47,7 +47,8 @@ char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_tex
   char* const end = out + width;
   char* at = end;
   // Widened, so that the most negative value has a magnitude.
-  auto magnitude = static_cast<std::uint64_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
+  auto magnitude =
+      static_cast<std::uint64_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
   do {
     if (at == out) return end;
     *--at = static_cast<char>('0' + magnitude % 10);

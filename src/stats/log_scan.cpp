@@ -119,8 +119,8 @@ void SessionAssembler::TreatTotalsLine(std::string_view message) {
   // Without "SENT: " the sent figure is not available, rather than a second
   // reading of the received one.
   const std::size_t sent_at = FindInUpper(message, "SENT: ");
-  record_.Sent = sent_at == std::string_view::npos ? MissingNumber
-                                                   : FigureIn(message.substr(sent_at + 6));
+  record_.Sent =
+      sent_at == std::string_view::npos ? MissingNumber : FigureIn(message.substr(sent_at + 6));
 }
 
 void SessionAssembler::TreatClosingLine(std::string_view line, std::string_view message,

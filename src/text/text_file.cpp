@@ -26,7 +26,7 @@ namespace corvane {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 constexpr char kEndOfFileMark = '\x1a';
 
 struct FileIdentity {

@@ -150,8 +150,8 @@ TEST(Corvane, CommandLineEdges) {
   // A tab is not a blank: it stays in front of the path, which no file has.
   const RunResult tab = site.Run({"-C\tmy.cfg"});
   EXPECT_EQ(tab.exit_status, 2);
-  EXPECT_EQ(tab.standard_output, BannerLines() + StatusLine("Using config file \tMY.CFG") +
-                                     "! Runtime error: 64\n");
+  EXPECT_EQ(tab.standard_output,
+            BannerLines() + StatusLine("Using config file \tMY.CFG") + "! Runtime error: 64\n");
 }
 
 // Runs one configuration file in a site with a log, a header and a footer.

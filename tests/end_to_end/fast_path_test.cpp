@@ -27,13 +27,25 @@ std::string GeneratedLog(std::size_t size) {
     return state % bound;
   };
   const char* const messages[] = {
-      "Ring",           "RINGING",        "No dial tone",        "Dialing 9:99/2",
-      "dialing 9:99/3", "Connect 14400/ARQ/V42BIS", "CONNECT 2400",  "connect fast",
+      "Ring",
+      "RINGING",
+      "No dial tone",
+      "Dialing 9:99/2",
+      "dialing 9:99/3",
+      "Connect 14400/ARQ/V42BIS",
+      "CONNECT 2400",
+      "connect fast",
       "Received: 2/18432 Sent: 1/2048 CPS: 110 Total: 20480",
-      "received: 18432 sent: 2048 total: 20480", "Received: 5/77 CPS: 1 Total: 77",
-      "Seconds: 187 System: 9:99/1@9", "Seconds: 64 System: Tern Island @ 9:99/1",
-      "seconds: 5 system: Lighthouse Point BBS", "Seconds: 3599 System: @",
-      "Remote site answered", "Waiting for call", "Sysop: Ann Marlow", "CRC errors: 3",
+      "received: 18432 sent: 2048 total: 20480",
+      "Received: 5/77 CPS: 1 Total: 77",
+      "Seconds: 187 System: 9:99/1@9",
+      "Seconds: 64 System: Tern Island @ 9:99/1",
+      "seconds: 5 system: Lighthouse Point BBS",
+      "Seconds: 3599 System: @",
+      "Remote site answered",
+      "Waiting for call",
+      "Sysop: Ann Marlow",
+      "CRC errors: 3",
   };
   const char* const days[] = {"05 Mar", "06 Mar", "07 Mar"};
   std::string log;
@@ -47,12 +59,23 @@ std::string GeneratedLog(std::size_t size) {
     log += bink ? "BINK " : "XFER ";
     log += messages[next(sizeof messages / sizeof messages[0])];
     switch (next(40)) {
-      case 0: log += '\0'; break;
-      case 1: log += "\n more after a lone LF"; break;
-      case 2: log += "\n\rafter LF CR"; break;
-      case 3: log += '\t'; break;
-      case 4: log += std::string(next(300), 'x'); break;
-      default: break;
+      case 0:
+        log += '\0';
+        break;
+      case 1:
+        log += "\n more after a lone LF";
+        break;
+      case 2:
+        log += "\n\rafter LF CR";
+        break;
+      case 3:
+        log += '\t';
+        break;
+      case 4:
+        log += std::string(next(300), 'x');
+        break;
+      default:
+        break;
     }
     log += next(50) == 0 ? "\r" : "\r\n";
   }
@@ -74,7 +97,7 @@ std::string ReportByPlainLoop(const std::string& log_path, const std::string& re
 
 TEST(FastPath, ReportEqualsThePlainLineByLineReading) {
   testing::TempDir dir;
-  testing::WriteBytes(dir.File("binkley.log"), GeneratedLog(6 * 1024 * 1024));
+  testing::WriteBytes(dir.File("binkley.log"), GeneratedLog(std::size_t{6} * 1024 * 1024));
   testing::WriteBytes(dir.File("CORVANE.CFG"), "CORVANE binkley.log\r\nMSG report.txt\r\n");
 
   testing::RunOptions options;

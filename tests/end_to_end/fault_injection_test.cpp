@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/sanitizers.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -336,6 +337,7 @@ TEST(FaultAccess, LogThatIsADirectory) {
 }
 
 TEST(FaultAccess, TooFewFileDescriptors) {
+  SKIP_WHEN_SANITIZED();
   const std::string old_report = "yesterday's report\r\n";
   const std::string log = SessionsLog(3);
   const std::string table_and_footer = ReferenceReport(log).substr(kHeader.size());

@@ -118,12 +118,13 @@ TEST(DailyReport, DurationColumn) {
     std::int32_t seconds;
     std::string shown;
   };
-  const Case cases[] = {
-      {0, "  0:00"},      {7, "  0:07"},     {60, "  1:00"},      {187, "  3:07"},
-      {3599, " 59:59"},   {6000, "100:00"},  {60000, "000:00"},   {-5, "  0:-5"},
-      {-65, "n/a:-5"},    {-119, "n/a:59"},  {-120, " -2:00"},    {-3, "  0:-3"},
-      {1966080, "768:00"},  // 32768 minutes: true minutes, cut from the left
-  };
+  const Case cases[] =
+      {
+          {0, "  0:00"},       {7, "  0:07"},    {60, "  1:00"},    {187, "  3:07"},
+          {3599, " 59:59"},    {6000, "100:00"}, {60000, "000:00"}, {-5, "  0:-5"},
+          {-65, "n/a:-5"},     {-119, "n/a:59"}, {-120, " -2:00"},  {-3, "  0:-3"},
+          {1966080, "768:00"},  // 32768 minutes: true minutes, cut from the left
+      };
   for (const Case& c : cases) {
     const std::vector<std::string> lines = LinesOf(ReportFor({Session("05 Mar", c.seconds)}));
     ASSERT_EQ(lines.size(), 7u);

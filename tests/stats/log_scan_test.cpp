@@ -28,8 +28,8 @@ std::string Bink(std::string_view day_time, std::string_view message) {
 // One record as a line of text, so a table can say what it expects.
 std::string Describe(const SessionRecord& r) {
   return "[" + r.Direction + "|" + r.StartTime + "|" + std::to_string(r.Speed) + "|" +
-         std::to_string(r.Received) + "|" + std::to_string(r.Sent) + "|" + r.Day + "|" +
-         r.EndTime + "|" + std::to_string(r.Seconds) + "|" + r.System + "]";
+         std::to_string(r.Received) + "|" + std::to_string(r.Sent) + "|" + r.Day + "|" + r.EndTime +
+         "|" + std::to_string(r.Seconds) + "|" + r.System + "]";
 }
 
 std::vector<std::string> Assemble(const std::vector<std::string>& lines) {
@@ -65,8 +65,8 @@ TEST(SessionAssembler, TableOfLogs) {
         "+ 05 Mar 21:14:03 BINK ", kClose},
        {"[||-1|-1|-1|05 Mar|21:17|187|9:99/1]"}},
       {"kinds are found whatever the case of their opening words",
-       {Bink("05 Mar 21:14:03", "dialing 9:99/2"), Bink("05 Mar 21:14:05", "Connect 2400"),
-        kClose, Bink("05 Mar 21:18:00", "RINGING"), kClose, Bink("05 Mar 21:19:00", "no dial"),
+       {Bink("05 Mar 21:14:03", "dialing 9:99/2"), Bink("05 Mar 21:14:05", "Connect 2400"), kClose,
+        Bink("05 Mar 21:18:00", "RINGING"), kClose, Bink("05 Mar 21:19:00", "no dial"),
         Bink("05 Mar 21:19:01", "Dialing"), kClose},
        {"[Out|21:14|2400|-1|-1|05 Mar|21:17|187|9:99/1]",
         "[In |21:14|-1|-1|-1|05 Mar|21:17|187|9:99/1]",
@@ -127,10 +127,11 @@ TEST(SessionAssembler, FiguresOutsideThirtyTwoBitsStopTheScan) {
 TEST(ScanLog, ReadsEveryLineOfARealFile) {
   testing::TempDir dir;
   const std::string path = dir.File("binkley.log");
-  testing::WriteBytes(path, "+ 05 Mar 21:14:03 BINK Ring\r\n"
-                            "  05 Mar 21:15:40 XFER Checking inbound area\r\n"
-                            "+ 05 Mar 21:17:32 BINK Seconds: 187 System: 9:99/1@9\r\n"
-                            "+ 06 Mar 04:30:00 BINK Seconds: 5 System: 9:99/2");
+  testing::WriteBytes(path,
+                      "+ 05 Mar 21:14:03 BINK Ring\r\n"
+                      "  05 Mar 21:15:40 XFER Checking inbound area\r\n"
+                      "+ 05 Mar 21:17:32 BINK Seconds: 187 System: 9:99/1@9\r\n"
+                      "+ 06 Mar 04:30:00 BINK Seconds: 5 System: 9:99/2");
   const Channel channel = NextFreeChannel();
   OpenTextFile(path, channel, OpenMode::Reading);
   RecordingSink sink;

@@ -166,18 +166,23 @@ struct RoundCase {
   std::optional<std::int32_t> expected;  // nothing: raises 6
 };
 
-class ToInt16Rounding : public ::testing::TestWithParam<RoundCase> {};
-
-TEST_P(ToInt16Rounding, RoundsHalfToEvenThenTestsRange) {
-  const RoundCase& c = GetParam();
-  std::int16_t result = 0;
-  const auto raised = RaisedBy([&] { result = ToInt16(c.value); });
+// The rounded result, or 6 when the case expects none.
+template <typename Convert>
+void ExpectRounding(const RoundCase& c, Convert convert) {
+  std::int32_t result = 0;
+  const auto raised = RaisedBy([&] { result = convert(c.value); });
   if (c.expected) {
     ASSERT_EQ(raised, std::nullopt) << c.value;
     EXPECT_EQ(result, *c.expected) << c.value;
   } else {
     EXPECT_EQ(raised, ErrorCode::Overflow) << c.value;
   }
+}
+
+class ToInt16Rounding : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(ToInt16Rounding, RoundsHalfToEvenThenTestsRange) {
+  ExpectRounding(GetParam(), [](double value) { return ToInt16(value); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,15 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ToInt32Rounding : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(ToInt32Rounding, RoundsHalfToEvenThenTestsRange) {
-  const RoundCase& c = GetParam();
-  std::int32_t result = 0;
-  const auto raised = RaisedBy([&] { result = ToInt32(c.value); });
-  if (c.expected) {
-    ASSERT_EQ(raised, std::nullopt) << c.value;
-    EXPECT_EQ(result, *c.expected) << c.value;
-  } else {
-    EXPECT_EQ(raised, ErrorCode::Overflow) << c.value;
-  }
+  ExpectRounding(GetParam(), [](double value) { return ToInt32(value); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/raises.h"
+#include "support/sanitizers.h"
 #include "support/temp_dir.h"
 #include "text/console.h"
 #include "text/runtime_error.h"
@@ -31,7 +32,7 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 
 // The reader's block size; some tests put line ends across its edge.
-constexpr std::size_t kReadBlock = 64 * 1024;
+constexpr std::size_t kReadBlock = std::size_t{64} * 1024;
 
 class TextFileTest : public ::testing::Test {
  protected:
@@ -232,7 +233,7 @@ TEST_F(TextFileTest, LineLengthLimit) {
 
 TEST_F(TextFileTest, LogWithLineFeedEndsOnlyIsOneOverlongLine) {
   std::string bytes;
-  while (bytes.size() < 4 * 1024 * 1024) bytes += "+ 05 Mar 21:14:03 BINK Ring\n";
+  while (bytes.size() < std::size_t{4} * 1024 * 1024) bytes += "+ 05 Mar 21:14:03 BINK Ring\n";
   Write("log", bytes);
   OpenTextFile(Path("log"), 1, OpenMode::Reading);
   EXPECT_FALSE(AtEndOfFile(1));
@@ -301,6 +302,7 @@ TEST_F(TextFileTest, DeniedAccess) {
 }
 
 TEST_F(TextFileTest, NoFreeFileHandle) {
+  SKIP_WHEN_SANITIZED();
   Write("log", "x\r\n");
   struct Case {
     std::string path;

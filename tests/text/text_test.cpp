@@ -17,7 +17,7 @@ TEST(FindText, FirstPositionOrZero) {
     int position;
   };
   const Case cases[] = {
-      {"xyz", "", 1},  {"", "", 0},      {"", "x", 0},    {"x/y/z", "/", 2},
+      {"xyz", "", 1},  {"", "", 0},      {"", "x", 0},     {"x/y/z", "/", 2},
       {"xyz", "Z", 0}, {"xy", "xyz", 0}, {"xxy", "xy", 2}, {std::string("a\0b", 3), "b", 3},
   };
   for (const Case& c : cases) {
