@@ -10,7 +10,21 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/examples/header.txt"
   "${PROJECT_SOURCE_DIR}/examples/footer.txt"
   "${PROJECT_SOURCE_DIR}/examples/binkley.log"
+  "${PROJECT_SOURCE_DIR}/packaging/copyright"
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# A Debian package wants its manual page and changelog compressed; a plain
+# `cmake --install` keeps the page as it is.
+install(CODE [[
+  if(CORVANE_DEBIAN_LAYOUT)
+    set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    execute_process(COMMAND gzip -9nf "${root}/share/man/man1/corvane.1"
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(COPY_FILE "${CORVANE_CHANGELOG}" "${root}/share/doc/corvane/changelog")
+    execute_process(COMMAND gzip -9nf "${root}/share/doc/corvane/changelog"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+]])
 
 set(CORVANE_PACKAGE_MAINTAINER "Corvane developers <corvane@example.org>"
     CACHE STRING "Maintainer named in the Debian package, as \"Name <address>\"")
@@ -40,5 +54,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(CORVANE_PACKAGE_HOMEPAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CORVANE_PACKAGE_HOMEPAGE}")
 endif()
+
+set(CPACK_CUSTOM_INSTALL_VARIABLES
+    "CORVANE_DEBIAN_LAYOUT=TRUE" "CORVANE_CHANGELOG=${PROJECT_SOURCE_DIR}/packaging/changelog")
 
 include(CPack)

@@ -7,3 +7,8 @@ add_test(NAME man_page_formats_cleanly
   COMMAND sh "${PROJECT_SOURCE_DIR}/tests/packaging/man_check.sh"
           "${PROJECT_SOURCE_DIR}/doc/corvane.1")
 set_tests_properties(man_page_formats_cleanly PROPERTIES SKIP_RETURN_CODE 77)
+
+add_test(NAME debian_package_builds
+  COMMAND sh "${PROJECT_SOURCE_DIR}/tests/packaging/deb_check.sh"
+          "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}")
+set_tests_properties(debian_package_builds PROPERTIES SKIP_RETURN_CODE 77)
