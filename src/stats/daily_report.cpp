@@ -25,8 +25,12 @@ constexpr std::size_t kFigureWidth = 9;
 constexpr std::size_t kSpeedWidth = 7;
 constexpr std::size_t kDurationWidth = 6;
 
-}  // namespace
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 
+// The duration column's text: minutes, ":" and two digits of seconds.
 void AppendDurationText(std::string& text, std::int32_t seconds, std::string_view missing_text) {
   // Minutes are kept in 32 bits so that long sessions show their true
   // minutes, cut to the column like any other figure.
@@ -37,11 +41,7 @@ void AppendDurationText(std::string& text, std::int32_t seconds, std::string_vie
   text.append(TwoDigits(static_cast<std::int16_t>(duration.remainder)));
 }
 
-std::string DurationText(std::int32_t seconds, std::string_view missing_text) {
-  std::string text;
-  AppendDurationText(text, seconds, missing_text);
-  return text;
-}
+}  // namespace
 
 DailyReport::DailyReport(Channel report, std::string missing_text)
     : report_(report), missing_text_(std::move(missing_text)) {}
@@ -71,15 +71,6 @@ void DailyReport::WriteColumnHeadings() {
   WriteLine(report_, kHeadingLine);
   WriteLine(report_, kSeparatorLine);
 }
-
-namespace {
-
-char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
-}  // namespace
 
 void DailyReport::WriteRow(const SessionRecord& record) {
   duration_.clear();

@@ -30,8 +30,4 @@ class DailyReport : public SessionSink {
   std::string duration_;
 };
 
-// The duration column's text: minutes, ":" and two digits of seconds.
-std::string DurationText(std::int32_t seconds, std::string_view missing_text);
-void AppendDurationText(std::string& text, std::int32_t seconds, std::string_view missing_text);
-
 }  // namespace corvane
