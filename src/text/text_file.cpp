@@ -367,10 +367,11 @@ void ReadLineFrom(TextFile& file, std::string& line) {
   }
 }
 
-// The common line lies wholly in the buffer and ends with a CR that is not
-// the buffer's last byte: it is handed out where it stands, uncopied. Every
-// other line takes the general path into the file's own line buffer.
-std::string_view ReadLineViewAfterPeek(TextFile& file) {
+// Called once PeekByte has found a byte. The common line lies wholly in the
+// buffer and ends with a CR that is not the buffer's last byte; it is handed
+// out where it stands, uncopied. Every other line takes the general path
+// into the file's own line buffer.
+std::string_view ReadLineInPlace(TextFile& file) {
   const char* begin = file.buffer.get() + file.position;
   const char* end = file.buffer.get() + file.fill;
   const char* special = FindSpecialByte(begin, end);
@@ -382,11 +383,6 @@ std::string_view ReadLineViewAfterPeek(TextFile& file) {
   }
   ReadLineFrom(file, file.line);
   return file.line;
-}
-
-std::string_view ReadLineViewFrom(TextFile& file) {
-  if (PeekByte(file) < 0) throw RuntimeError(ErrorCode::InputPastEnd);
-  return ReadLineViewAfterPeek(file);
 }
 
 // --- Writing ---------------------------------------------------------------
@@ -537,13 +533,11 @@ void ReadLineInto(Channel channel, std::string& line) {
   ReadLineFrom(FileForReading(channel), line);
 }
 
-std::string_view ReadLineView(Channel channel) { return ReadLineViewFrom(FileForReading(channel)); }
-
 void ReadEveryLine(Channel channel, LineVisitor& visitor) {
   TextFile& file = FileForReading(channel);
   // AtEndOfFile before every line, then the line, as a caller's loop would
   // do; kept here so that the file's state stays at hand.
-  while (PeekByte(file) >= 0) visitor.LineRead(ReadLineViewAfterPeek(file));
+  while (PeekByte(file) >= 0) visitor.LineRead(ReadLineInPlace(file));
 }
 
 void WriteText(Channel channel, std::string_view text) {

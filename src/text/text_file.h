@@ -29,10 +29,6 @@ std::string ReadLine(Channel channel);
 // per line.
 void ReadLineInto(Channel channel, std::string& line);
 
-// ReadLine without a copy: the view stays valid until the next read on the
-// channel, or its close.
-std::string_view ReadLineView(Channel channel);
-
 // Receives the lines of a file one by one.
 class LineVisitor {
  public:
