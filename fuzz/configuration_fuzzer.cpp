@@ -9,14 +9,12 @@
 #include <string_view>
 
 #include "driver/configuration.h"
-#include "driver/settings.h"
 #include "fuzz_support.h"
-#include "text/text_file.h"
+#include "io/text_file.h"
 
 namespace {
 
 using corvane::ErrorCode;
-using corvane::ProgramSettings;
 using corvane::RuntimeError;
 using corvane::fuzz::Check;
 
@@ -37,20 +35,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = corvane::fuzz::ScratchFile("corvane.cfg");
   corvane::fuzz::WriteBytes(path, std::string_view(reinterpret_cast<const char*>(data), size));
-  ProgramSettings = corvane::Settings{};
-  corvane::ConfigErrorCount = 0;
+  corvane::ConfigurationRead read;
   try {
-    corvane::LoadConfiguration(path);
+    read = corvane::ReadSettingsFile(path);
   } catch (const RuntimeError& error) {
     corvane::fuzz::RequireCode(error, {ErrorCode::ArgumentOutOfRange, ErrorCode::Overflow,
                                        ErrorCode::TypeMismatch, ErrorCode::OutOfTextStorage});
   }
-  // A failed load leaves the configuration file open.
+  // A failed reading leaves the configuration file open.
   corvane::CloseAllFiles();
-  Check(!HasLowerCase(ProgramSettings.LogPath), "LogPath is upper case");
-  Check(!HasLowerCase(ProgramSettings.ReportPath), "ReportPath is upper case");
-  Check(!HasLowerCase(ProgramSettings.HeaderPath), "HeaderPath is upper case");
-  Check(!HasLowerCase(ProgramSettings.FooterPath), "FooterPath is upper case");
-  Check(corvane::ConfigErrorCount >= 0, "ConfigErrorCount is not negative");
+  Check(!HasLowerCase(read.settings.LogPath), "LogPath is upper case");
+  Check(!HasLowerCase(read.settings.ReportPath), "ReportPath is upper case");
+  Check(!HasLowerCase(read.settings.HeaderPath), "HeaderPath is upper case");
+  Check(!HasLowerCase(read.settings.FooterPath), "FooterPath is upper case");
+  Check(read.ConfigErrorCount >= 0, "ConfigErrorCount is not negative");
   return 0;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "text/text_file.h"
+#include "io/text_file.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "io/text_file.h"
 #include "stats/daily_report.h"
 #include "stats/log_scan.h"
-#include "text/text_file.h"
 
 namespace {
 

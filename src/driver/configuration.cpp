@@ -3,20 +3,18 @@
 #include <limits>
 #include <string>
 
-#include "driver/corvane.h"
 #include "driver/error_trap.h"
-#include "driver/settings.h"
-#include "text/console.h"
+#include "driver/file_opening.h"
+#include "io/console.h"
+#include "io/text_file.h"
 #include "text/numbers.h"
 #include "text/text.h"
-#include "text/text_file.h"
 
 namespace corvane {
 
-Settings ProgramSettings;
-std::int16_t ConfigErrorCount = 0;
-
 namespace {
+
+Settings program_settings;
 
 struct SettingLine {
   std::string keyword;
@@ -30,8 +28,15 @@ SettingLine SplitSettingLine(const std::string& line) {
   return {UpperText(LeftText(line, blank - 1)), TrimLeft(MidText(line, blank, kMaxTextLength))};
 }
 
-void ApplySetting(const SettingLine& setting) {
-  Settings& settings = ProgramSettings;
+// Writes "! " and the message as a console line and counts it.
+void ReportConfigError(ConfigurationRead& read, std::string_view message) {
+  WriteLine(kConsole, JoinText("! ", message));
+  // Saturates: a count that wrapped round would let a broken file pass.
+  if (read.ConfigErrorCount < std::numeric_limits<std::int16_t>::max()) ++read.ConfigErrorCount;
+}
+
+void ApplySetting(ConfigurationRead& read, const SettingLine& setting) {
+  Settings& settings = read.settings;
   if (setting.keyword == "CORVANE") {
     settings.LogPath = UpperText(setting.value);
   } else if (setting.keyword == "HEADER") {
@@ -46,50 +51,49 @@ void ApplySetting(const SettingLine& setting) {
   } else if (setting.keyword == "N/A") {
     settings.MissingText = setting.value;
   } else {
-    ReportConfigError(JoinText("Unrecognised config keyword: ", setting.keyword));
+    ReportConfigError(read, JoinText("Unrecognised config keyword: ", setting.keyword));
   }
 }
 
-void ReadSettingLines(Channel channel) {
+void ReadSettingLines(ConfigurationRead& read, Channel channel) {
   while (!AtEndOfFile(channel)) {
     const std::string line = TrimLeft(TrimRight(ReadLine(channel)));
     if (line.empty() || line.front() == ';') continue;
-    ApplySetting(SplitSettingLine(line));
+    ApplySetting(read, SplitSettingLine(line));
   }
 }
 
 }  // namespace
 
-void ReportConfigError(std::string_view message) {
-  WriteLine(kConsole, JoinText("! ", message));
-  // Saturates: a count that wrapped round would let a broken file pass.
-  if (ConfigErrorCount < std::numeric_limits<std::int16_t>::max()) ++ConfigErrorCount;
-}
+const Settings& ProgramSettings() { return program_settings; }
 
-void LoadConfiguration(std::string_view path) {
-  ProgramSettings.ZoneMailHour = -1;
+ConfigurationRead ReadSettingsFile(std::string_view path) {
+  ConfigurationRead read;
+  read.settings.ZoneMailHour = -1;
   const Channel channel = OpenForReading(path);
-  ProgramSettings.MissingText = "n/a";
+  read.settings.MissingText = "n/a";
 
-  ReadSettingLines(channel);
+  ReadSettingLines(read, channel);
   CloseChannels({channel});
 
-  if (ProgramSettings.LogPath.empty()) {
-    ReportConfigError("Binkley log path not defined (CORVANE)");
+  if (read.settings.LogPath.empty()) {
+    ReportConfigError(read, "Binkley log path not defined (CORVANE)");
   }
-  if (ProgramSettings.ReportPath.empty()) {
-    ReportConfigError("Output message path not defined (MSG)");
+  if (read.settings.ReportPath.empty()) {
+    ReportConfigError(read, "Output message path not defined (MSG)");
   }
+  return read;
 }
 
 void ReadConfiguration(std::string_view path) {
-  LoadConfiguration(path);
-  if (ConfigErrorCount > 0) {
-    const std::string count = TrimLeft(NumberText(ConfigErrorCount));
+  const ConfigurationRead read = ReadSettingsFile(path);
+  if (read.ConfigErrorCount > 0) {
+    const std::string count = TrimLeft(NumberText(read.ConfigErrorCount));
     WriteLine(kConsole, JoinText(kStatusMark, JoinText(count, " config error(s) encountered.")));
     CloseAllFiles();
     EndProgram(ExitStatus::ConfigurationErrors);
   }
+  program_settings = read.settings;
 }
 
 }  // namespace corvane

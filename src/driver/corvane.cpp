@@ -7,16 +7,14 @@
 
 #include "driver/configuration.h"
 #include "driver/error_trap.h"
-#include "driver/settings.h"
+#include "driver/file_opening.h"
+#include "io/console.h"
 #include "stats/daily_report.h"
 #include "stats/log_scan.h"
-#include "text/console.h"
 #include "text/runtime_error.h"
 #include "text/text.h"
 
 namespace corvane {
-
-std::string CurrentFileName;
 
 namespace {
 
@@ -64,14 +62,12 @@ void WriteBanner() {
     WriteLine(kConsole, StatusLine(JoinText("Using config file ", config.path)));
   }
   ReadConfiguration(config.path);
-  const Settings& settings = ProgramSettings;
+  const Settings& settings = ProgramSettings();
 
   // The log opens before the report, so a missing log leaves an existing
   // report untouched.
   const Channel log_channel = OpenForReading(settings.LogPath);
-  const Channel report_channel = NextFreeChannel();
-  CurrentFileName = settings.ReportPath;
-  OpenTextFile(settings.ReportPathAsWritten, report_channel, OpenMode::Writing);
+  const Channel report_channel = OpenForWriting(settings.ReportPath, settings.ReportPathAsWritten);
 
   if (!settings.HeaderPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating header ", settings.HeaderPath)));
@@ -94,13 +90,6 @@ void WriteBanner() {
 }
 
 }  // namespace
-
-Channel OpenForReading(std::string_view path) {
-  CurrentFileName = path;
-  const Channel channel = NextFreeChannel();
-  OpenTextFile(path, channel, OpenMode::Reading);
-  return channel;
-}
 
 void CopyIntoReport(std::string_view path, Channel report) {
   const Channel copy_channel = OpenForReading(path);

@@ -1,17 +1,16 @@
 #include "driver/error_trap.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "driver/corvane.h"
-#include "text/console.h"
+#include "driver/file_opening.h"
+#include "io/console.h"
+#include "io/descriptor.h"
+#include "io/text_file.h"
 #include "text/numbers.h"
 #include "text/text.h"
-#include "text/text_file.h"
 
 namespace corvane {
 
@@ -19,16 +18,13 @@ namespace {
 
 bool trap_armed = false;
 bool trap_running = false;
+// The trap's error number: the code of the RuntimeError it reports.
 std::int16_t last_error_code = 0;
 
-// The fatal stop bypasses the console's line rule and writes raw bytes.
+// The fatal stop bypasses the console's line rule and writes raw bytes;
+// like the console, it cannot fail.
 void WriteRaw(std::string_view bytes) {
-  const int descriptor = ConsoleDescriptor();
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  static_cast<void>(WriteAll(ConsoleDescriptor(), bytes.data(), bytes.size()));
 }
 
 std::string ErrorAddressText(std::uint32_t address) {
@@ -66,17 +62,17 @@ bool CloseRemainingFiles() {
 
 void ArmErrorTrap() { trap_armed = true; }
 
-std::int16_t LastErrorCode() { return last_error_code; }
-
 void ErrorTrap(const RuntimeError& error) {
   last_error_code = static_cast<std::int16_t>(error.Code());
+  // The trap runs once: a failure while it reports or closes, or one before
+  // it is armed, is the fatal stop's.
   if (!trap_armed || trap_running) FatalExit(error);
   trap_running = true;
 
   const std::string number = TrimLeft(NumberText(last_error_code));
   WriteLine(kConsole, JoinText("! Runtime error: ", number));
   if (error.Code() == ErrorCode::FileNotFound) {
-    WriteLine(kConsole, JoinText("! File: ", CurrentFileName));
+    WriteLine(kConsole, JoinText("! File: ", CurrentFileName()));
   }
   try {
     CloseAllFiles();

@@ -12,6 +12,8 @@ enum class ExitStatus : int {
   ConfigurationErrors = 1,
   RuntimeErrorTrapped = 2,
   FatalStop = 3,
+  // Kept for the table's sake: a stop before anything can be shown, which
+  // Linux's loader never lets this program reach.
   SilentEarlyStop = 255,
 };
 
@@ -19,9 +21,6 @@ enum class StartupFailure { OutOfMemory, InitialisationFailed };
 
 // From now on a RuntimeError ends the run through the trap.
 void ArmErrorTrap();
-
-// The code of the most recent RuntimeError the trap has seen; 0 before one.
-std::int16_t LastErrorCode();
 
 // Reports the error (naming CurrentFileName for a missing file), closes all
 // files and ends the program. A failure while it closes files ends in the

@@ -19,8 +19,4 @@ struct Settings {
   std::int16_t ZoneMailHour = 0;
 };
 
-// Program-wide for the whole run, filled once by ReadConfiguration.
-extern Settings ProgramSettings;
-extern std::int16_t ConfigErrorCount;
-
 }  // namespace corvane

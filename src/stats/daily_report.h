@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "io/text_file.h"
 #include "stats/session_record.h"
-#include "text/text_file.h"
 
 namespace corvane {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "text/console.h"
+#include "io/console.h"
 #include "text/numbers.h"
 #include "text/text.h"
 
@@ -24,11 +24,8 @@ constexpr std::string_view kOutbound = "Out";
 // Compares the opening words without upper-casing the whole message: only
 // the bytes a test needs are folded.
 bool BeginsWith(std::string_view message, std::string_view upper_words) {
-  if (message.size() < upper_words.size()) return false;
-  for (std::size_t i = 0; i < upper_words.size(); ++i) {
-    if (UpperLetter(message[i]) != upper_words[i]) return false;
-  }
-  return true;
+  return message.size() >= upper_words.size() &&
+         SameIgnoringCase(message.substr(0, upper_words.size()), upper_words);
 }
 
 // Where the pattern, given in upper case, first stands in the message made
@@ -69,7 +66,7 @@ std::int32_t FigureIn(std::string_view text) { return NumberIn(After(text, "/"))
 
 }  // namespace
 
-// Columns 19-22 hold "BINK" (TreatLine has seen to it).
+// Columns 19-22 hold "BINK" (LineRead has seen to it).
 void SessionAssembler::TreatBinkLine(std::string_view line) {
   const std::string_view message =
       line.size() > kMessageOffset ? line.substr(kMessageOffset) : std::string_view();

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "io/text_file.h"
 #include "stats/session_record.h"
-#include "text/text_file.h"
 
 namespace corvane {
 
@@ -19,12 +19,11 @@ class SessionAssembler : public LineVisitor {
 
   // Most lines of a log are not "BINK" lines; they are passed over before
   // anything else is looked at.
-  void TreatLine(std::string_view line) {
+  void LineRead(std::string_view line) override {
     if (line.size() >= kTagOffset + kTag.size() && line.substr(kTagOffset, kTag.size()) == kTag) {
       TreatBinkLine(line);
     }
   }
-  void LineRead(std::string_view line) override { TreatLine(line); }
 
  private:
   // The tag stands in columns 19-22, compared byte for byte.

@@ -12,8 +12,6 @@ void RequireCount(int count) {
   if (count < 0) throw RuntimeError(ErrorCode::ArgumentOutOfRange);
 }
 
-std::size_t Length(std::string_view text) { return text.size(); }
-
 }  // namespace
 
 int FindText(std::string_view text, std::string_view pattern) {
@@ -29,15 +27,15 @@ std::string LeftText(std::string_view text, int count) {
 
 std::string RightText(std::string_view text, int count) {
   RequireCount(count);
-  const std::size_t keep = std::min(Length(text), static_cast<std::size_t>(count));
-  return std::string(text.substr(Length(text) - keep));
+  const std::size_t keep = std::min(text.size(), static_cast<std::size_t>(count));
+  return std::string(text.substr(text.size() - keep));
 }
 
 std::string MidText(std::string_view text, int start, int count) {
   RequireCount(count);
   if (start < 1) throw RuntimeError(ErrorCode::ArgumentOutOfRange);
   const auto offset = static_cast<std::size_t>(start - 1);
-  if (offset >= Length(text)) return {};
+  if (offset >= text.size()) return {};
   return std::string(text.substr(offset, static_cast<std::size_t>(count)));
 }
 

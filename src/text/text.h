@@ -27,4 +27,14 @@ constexpr char UpperLetter(char byte) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - ('a' - 'A')) : byte;
 }
 
+// Equal when the texts differ at most in the case of a to z: the one
+// case-blind comparison, for keywords, message words and file names alike.
+constexpr bool SameIgnoringCase(std::string_view first, std::string_view second) {
+  if (first.size() != second.size()) return false;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (UpperLetter(first[i]) != UpperLetter(second[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace corvane

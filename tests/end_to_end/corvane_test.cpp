@@ -7,24 +7,22 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/site.h"
 #include "support/temp_dir.h"
+#include "support/texts.h"
 
 namespace corvane {
 namespace {
 
 using testing::BannerLines;
+using testing::Crlf;
 using testing::ReadBytes;
 using testing::RunOptions;
 using testing::RunResult;
+using testing::Site;
+using testing::StatusLine;
 using testing::TempDir;
 using testing::WriteBytes;
-
-// Lines joined with the ends a DOS text file has.
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 const std::vector<std::string> kExampleLog = {
     "+ 05 Mar 21:14:03 BINK Ring",
@@ -57,29 +55,6 @@ const std::vector<std::string> kExampleReport = {
     "  Out  23:59 00:01  Lighthouse Poin      n/a      n/a   2400   2:07",
     "  Out  23:59 04:30  9:99/2               n/a      n/a    n/a   0:05",
 };
-
-// A working directory holding a sysop's files.
-class Site {
- public:
-  std::string Path(std::string_view name) const { return dir_.File(name); }
-  void Write(std::string_view name, std::string_view bytes) const {
-    std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
-    WriteBytes(Path(name), bytes);
-  }
-  std::string Read(std::string_view name) const { return ReadBytes(Path(name)); }
-  bool Exists(std::string_view name) const { return std::filesystem::exists(Path(name)); }
-
-  RunResult Run(std::vector<std::string> arguments = {}, RunOptions options = {}) const {
-    options.arguments = std::move(arguments);
-    options.working_directory = dir_.Path();
-    return testing::RunCorvane(options);
-  }
-
- private:
-  TempDir dir_;
-};
-
-std::string StatusLine(std::string_view text) { return "\xE2\x96\xA0 " + std::string(text) + "\n"; }
 
 TEST(Corvane, WorkedExampleByteForByte) {
   Site site;

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "io/text_file.h"
 #include "stats/daily_report.h"
 #include "stats/log_scan.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "text/text_file.h"
 
 namespace corvane {
 namespace {
@@ -90,7 +90,7 @@ std::string ReportByPlainLoop(const std::string& log_path, const std::string& re
   OpenTextFile(report_path, report, OpenMode::Writing);
   DailyReport daily_report(report, "n/a");
   SessionAssembler assembler(daily_report);
-  while (!AtEndOfFile(log)) assembler.TreatLine(ReadLine(log));
+  while (!AtEndOfFile(log)) assembler.LineRead(ReadLine(log));
   CloseChannels({log, report});
   return testing::ReadBytes(report_path);
 }

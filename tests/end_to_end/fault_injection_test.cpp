@@ -26,16 +26,21 @@
 
 #include "support/run_program.h"
 #include "support/sanitizers.h"
+#include "support/site.h"
 #include "support/temp_dir.h"
+#include "support/texts.h"
 
 namespace corvane {
 namespace {
 
 using testing::BannerLines;
+using testing::Crlf;
 using testing::ReadBytes;
 using testing::RunCorvane;
 using testing::RunOptions;
 using testing::RunResult;
+using testing::Site;
+using testing::StatusLine;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -45,14 +50,6 @@ const std::vector<std::string> kInputFiles = {"CORVANE.CFG", "binkley.log", "hea
 
 constexpr std::string_view kHeader = "== Nightly sessions ==\r\n\r\n";
 constexpr std::string_view kFooter = "-- end of report --\r\n";
-
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::string StatusLine(std::string_view text) { return "\xE2\x96\xA0 " + std::string(text) + "\n"; }
 
 std::string TwoDigits(int value) {
   return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
@@ -84,32 +81,15 @@ std::string SessionsLog(int sessions) {
 // A session whose seconds do not fit in 32 bits: the scan stops with 6.
 const std::string kOutOfRangeLine = "+ 06 Mar 05:00:00 BINK Seconds: 99999999999 System: x\r\n";
 
-// A working directory holding a sysop's files.
-class Site {
- public:
-  std::string Path(std::string_view name) const { return dir_.File(name); }
-  void Write(std::string_view name, std::string_view bytes) const { WriteBytes(Path(name), bytes); }
-  std::string Read(std::string_view name) const { return ReadBytes(Path(name)); }
-  bool Exists(std::string_view name) const { return std::filesystem::exists(Path(name)); }
-
-  // A configuration with the given log and report paths, a header and a
-  // footer, and the two files themselves.
-  void Configure(std::string_view log_path, std::string_view report_path) const {
-    Write("CORVANE.CFG", "CORVANE " + std::string(log_path) + "\r\nMSG " +
-                             std::string(report_path) +
-                             "\r\nHEADER header.txt\r\nFOOTER footer.txt\r\n");
-    Write("header.txt", kHeader);
-    Write("footer.txt", kFooter);
-  }
-
-  RunResult Run(RunOptions options = {}) const {
-    options.working_directory = dir_.Path();
-    return RunCorvane(options);
-  }
-
- private:
-  TempDir dir_;
-};
+// A configuration with the given log and report paths, a header and a
+// footer, and the two files themselves.
+void Configure(const Site& site, std::string_view log_path, std::string_view report_path) {
+  site.Write("CORVANE.CFG", "CORVANE " + std::string(log_path) + "\r\nMSG " +
+                                std::string(report_path) +
+                                "\r\nHEADER header.txt\r\nFOOTER footer.txt\r\n");
+  site.Write("header.txt", kHeader);
+  site.Write("footer.txt", kFooter);
+}
 
 // Copies of files taken before a run, to prove afterwards that the run left
 // them byte for byte as they were. Copies rather than contents in memory:
@@ -180,7 +160,7 @@ class FileSnapshot {
 // The report a plain run writes for this log, with the files on disk.
 std::string ReferenceReport(std::string_view log) {
   Site site;
-  site.Configure("binkley.log", "report.txt");
+  Configure(site, "binkley.log", "report.txt");
   site.Write("binkley.log", log);
   const RunResult run = site.Run();
   EXPECT_EQ(run.exit_status, 0) << run.standard_output;
@@ -230,7 +210,7 @@ TEST(FaultFullDisk, ReportOnDevFull) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Site site;
-    site.Configure("binkley.log", "/dev/full");
+    Configure(site, "binkley.log", "/dev/full");
     site.Write("binkley.log", c.log);
     const FileSnapshot inputs(site, kInputFiles);
 
@@ -259,7 +239,7 @@ TEST(FaultFullDisk, DiskFillsInTheMiddleOfTheReport) {
   ASSERT_GT(whole.size(), 3 * kRoom);
 
   Site site;
-  site.Configure("binkley.log", "report.txt");
+  Configure(site, "binkley.log", "report.txt");
   site.Write("binkley.log", log);
   // Longer than what will fit, so a report that is not emptied first shows.
   site.Write("report.txt", whole + whole);
@@ -267,7 +247,7 @@ TEST(FaultFullDisk, DiskFillsInTheMiddleOfTheReport) {
 
   RunOptions options;
   options.file_size_limit = kRoom;
-  const RunResult run = site.Run(options);
+  const RunResult run = site.RunWith(options);
 
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, 2);
@@ -298,7 +278,7 @@ TEST(FaultAccess, ReportThatMayNotBeWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Site site;
-    site.Configure("binkley.log", c.report_path);
+    Configure(site, "binkley.log", c.report_path);
     site.Write("binkley.log", SessionsLog(3));
     std::filesystem::create_directory(site.Path("out"));
     site.Write("report.txt", old_report);
@@ -322,7 +302,7 @@ TEST(FaultAccess, ReportThatMayNotBeWritten) {
 
 TEST(FaultAccess, LogThatIsADirectory) {
   Site site;
-  site.Configure("binkley.log", "report.txt");
+  Configure(site, "binkley.log", "report.txt");
   std::filesystem::create_directory(site.Path("binkley.log"));
   site.Write("report.txt", "yesterday's report\r\n");
   const FileSnapshot inputs(site, kInputFiles);
@@ -367,7 +347,7 @@ TEST(FaultAccess, TooFewFileDescriptors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Site site;
-    site.Configure("binkley.log", "report.txt");
+    Configure(site, "binkley.log", "report.txt");
     site.Write("CORVANE.CFG", c.configuration);
     site.Write("binkley.log", log);
     site.Write("report.txt", old_report);
@@ -375,7 +355,7 @@ TEST(FaultAccess, TooFewFileDescriptors) {
 
     RunOptions options;
     options.open_files_limit = c.open_files;
-    const RunResult run = site.Run(options);
+    const RunResult run = site.RunWith(options);
 
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, c.exit_status);
@@ -434,7 +414,7 @@ TEST(FaultDevices, LogFromAFifoFedInChunks) {
   chunks.push_back(log.substr(from));
 
   Site site;
-  site.Configure("binkley.log", "report.txt");
+  Configure(site, "binkley.log", "report.txt");
   ASSERT_EQ(::mkfifo(site.Path("binkley.log").c_str(), 0600), 0);
   const FileSnapshot inputs(site, kInputFiles);
   const pid_t writer = StartFifoWriter(site.Path("binkley.log"), chunks);
@@ -464,7 +444,7 @@ TEST(FaultDevices, LogFromStandardInputAndReportToStandardOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log_path + " to " + c.report_path);
     Site site;
-    site.Configure(c.log_path, c.report_path);
+    Configure(site, c.log_path, c.report_path);
     const bool log_on_input = c.log_path.ends_with(':');
     const bool report_on_output = c.report_path.ends_with(':');
     if (!log_on_input) site.Write("binkley.log", log);
@@ -473,7 +453,7 @@ TEST(FaultDevices, LogFromStandardInputAndReportToStandardOutput) {
     RunOptions options;
     options.arguments = {"-c", "corvane.cfg"};
     if (log_on_input) options.standard_input = log;
-    const RunResult run = site.Run(options);
+    const RunResult run = site.RunWith(options);
 
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, 0);
@@ -514,11 +494,11 @@ TEST(FaultDevices, StandardOutputThatTakesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Site site;
-    site.Configure("binkley.log", "report.txt");
+    Configure(site, "binkley.log", "report.txt");
     site.Write("binkley.log", log);
     const FileSnapshot inputs(site, kInputFiles);
 
-    const RunResult run = site.Run(c.options);
+    const RunResult run = site.RunWith(c.options);
 
     EXPECT_EQ(run.signal, 0) << "the console's failure killed the run";
     EXPECT_EQ(run.exit_status, 0);
@@ -551,7 +531,7 @@ TEST(FaultHostileLog, LineFeedOnlyLogOf100MiBReadsAsOneOverlongLine) {
   while (block.size() < (1 << 20)) block += "+ 05 Mar 21:14:03 BINK Seconds: 1 System: 9:99/1\n";
 
   Site site;
-  site.Configure("binkley.log", "report.txt");
+  Configure(site, "binkley.log", "report.txt");
   WriteRepeated(site.Path("binkley.log"), block, kLogSize);
   block = std::string();  // freed before the fork: the child's peak counts the parent's pages
   const FileSnapshot inputs(site, kInputFiles);
@@ -589,7 +569,7 @@ TEST(FaultHostileLog, LongestLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     Site site;
-    site.Configure("binkley.log", "report.txt");
+    Configure(site, "binkley.log", "report.txt");
     site.Write("binkley.log",
                SessionLines(0) + std::string(c.length, 'x') + "\r\n" + SessionLines(1));
     const FileSnapshot inputs(site, kInputFiles);
@@ -648,7 +628,7 @@ TEST(FaultHostileLog, NoiseEndsTheRunInAnOrderlyWay) {
   for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
     Site site;
-    site.Configure("binkley.log", "report.txt");
+    Configure(site, "binkley.log", "report.txt");
     site.Write("binkley.log", NoiseLog(seed, std::size_t{3} << 20));
     const FileSnapshot inputs(site, kInputFiles);
 

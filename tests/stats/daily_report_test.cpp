@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "io/text_file.h"
 #include "support/temp_dir.h"
-#include "text/text_file.h"
 
 namespace corvane {
 namespace {

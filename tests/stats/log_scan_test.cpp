@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "io/text_file.h"
 #include "support/raises.h"
 #include "support/temp_dir.h"
-#include "text/text_file.h"
 
 namespace corvane {
 namespace {
@@ -35,7 +35,7 @@ std::string Describe(const SessionRecord& r) {
 std::vector<std::string> Assemble(const std::vector<std::string>& lines) {
   RecordingSink sink;
   SessionAssembler assembler(sink);
-  for (const std::string& line : lines) assembler.TreatLine(line);
+  for (const std::string& line : lines) assembler.LineRead(line);
   std::vector<std::string> described;
   for (const SessionRecord& record : sink.records) described.push_back(Describe(record));
   return described;
@@ -116,10 +116,10 @@ TEST(SessionAssembler, FiguresOutsideThirtyTwoBitsStopTheScan) {
   RecordingSink sink;
   SessionAssembler assembler(sink);
   EXPECT_EQ(RaisedBy([&] {
-              assembler.TreatLine(Bink("05 Mar 21:17:32", "Seconds: 3000000000 System: x"));
+              assembler.LineRead(Bink("05 Mar 21:17:32", "Seconds: 3000000000 System: x"));
             }),
             ErrorCode::Overflow);
-  EXPECT_EQ(RaisedBy([&] { assembler.TreatLine(Bink("05 Mar 21:14:20", "Connect 5.5%")); }),
+  EXPECT_EQ(RaisedBy([&] { assembler.LineRead(Bink("05 Mar 21:14:20", "Connect 5.5%")); }),
             ErrorCode::TypeMismatch);
   EXPECT_TRUE(sink.records.empty());
 }

@@ -1,4 +1,4 @@
-#include "text/paths.h"
+#include "io/paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -52,14 +52,6 @@ std::string JoinSystemPath(std::string_view directory, std::string_view name) {
   if (joined.empty() || joined.back() != '/') joined += '/';
   joined += name;
   return joined;
-}
-
-bool SameIgnoringCase(std::string_view first, std::string_view second) {
-  if (first.size() != second.size()) return false;
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    if (UpperLetter(first[i]) != UpperLetter(second[i])) return false;
-  }
-  return true;
 }
 
 enum class Lookup { Found, Absent, NoDirectory };
@@ -171,7 +163,8 @@ ResolvedPath ResolvePath(std::string_view path) {
       } else {
         looking = false;
         const bool last = i + 1 == components.size();
-        if (entry.lookup == Lookup::NoDirectory || !last) resolved.directories_exist = false;
+        if (entry.lookup == Lookup::NoDirectory || !last)
+          resolved.directories = DirectoriesOnPath::Missing;
       }
     }
     system_path = JoinSystemPath(system_path, components[i]);

@@ -1,12 +1,13 @@
-#include "text/console.h"
+#include "io/console.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <string>
+
+#include "io/descriptor.h"
 
 namespace corvane {
 
@@ -19,6 +20,7 @@ constexpr std::string_view kShownStatusMark = "\xE2\x96\xA0";
 constexpr std::string_view kShowCursorSequence = "\x1b[?25h";
 
 enum class Route { Screen, Stream };
+enum class LineEnd { No, Yes };
 
 struct ConsoleState {
   Route route = Route::Stream;
@@ -32,12 +34,7 @@ ConsoleState console;
 
 // Every failure is dropped: the console must never stop the run.
 void WriteIgnoringFailures(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(console.descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  static_cast<void>(WriteAll(console.descriptor, bytes.data(), bytes.size()));
 }
 
 void AdvanceColumn(char byte) {
@@ -50,7 +47,7 @@ void AdvanceColumn(char byte) {
   if (console.route == Route::Screen && console.column >= console.width) console.column = 0;
 }
 
-void PutConsoleText(std::string_view text, bool line_end) {
+void PutConsoleText(std::string_view text, LineEnd line_end) {
   // Built whole, so that one line goes out in one write.
   std::string shown;
   shown.reserve(text.size() + kShownStatusMark.size() + 2);
@@ -67,7 +64,7 @@ void PutConsoleText(std::string_view text, bool line_end) {
   }
   for (const char byte : text) AdvanceColumn(byte);
   shown += text;
-  if (line_end) {
+  if (line_end == LineEnd::Yes) {
     shown += '\n';
     console.column = 0;
   }
@@ -106,8 +103,8 @@ void ShowCursor() {
   if (console.route == Route::Screen) WriteIgnoringFailures(kShowCursorSequence);
 }
 
-void WriteText(Console, std::string_view text) { PutConsoleText(text, false); }
+void WriteText(Console, std::string_view text) { PutConsoleText(text, LineEnd::No); }
 
-void WriteLine(Console, std::string_view text) { PutConsoleText(text, true); }
+void WriteLine(Console, std::string_view text) { PutConsoleText(text, LineEnd::Yes); }
 
 }  // namespace corvane

@@ -1,4 +1,4 @@
-#include "text/text_file.h"
+#include "io/text_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,18 +17,24 @@
 #include <tuple>
 #include <vector>
 
+#include "io/console.h"
+#include "support/child_process.h"
+#include "support/line_cases.h"
 #include "support/raises.h"
 #include "support/sanitizers.h"
 #include "support/temp_dir.h"
-#include "text/console.h"
 #include "text/runtime_error.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::string_literals;
+using testing::ExitStatusInChild;
+using testing::kLineCases;
+using testing::LineCase;
 using testing::RaisedBy;
 using testing::ReadBytes;
+using testing::Redirect;
 using testing::WriteBytes;
 
 // The reader's block size; some tests put line ends across its edge.
@@ -57,70 +63,7 @@ std::vector<std::string> ReadAllLines(Channel channel) {
   return lines;
 }
 
-// Runs the body in a child process. The child's exit status is the body's
-// result, or the code of the RuntimeError it raised.
-int ExitStatusInChild(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    int status = 0;
-    try {
-      status = body();
-    } catch (const RuntimeError& error) {
-      status = static_cast<int>(error.Code());
-    } catch (...) {
-      status = 254;
-    }
-    ::_exit(status);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void Redirect(int target, const std::string& path, int flags) {
-  const int descriptor = ::open(path.c_str(), flags, 0600);
-  ::dup2(descriptor, target);
-  ::close(descriptor);
-}
-
 // --- Reading lines ---------------------------------------------------------
-
-struct LineCase {
-  std::string name;
-  std::string bytes;
-  std::vector<std::string> lines;
-};
-
-void PrintTo(const LineCase& line_case, std::ostream* out) { *out << line_case.name; }
-
-// \032 is byte 26, the EOF mark.
-const LineCase kLineCases[] = {
-    {"CrLf", "A\r\nB\r\n", {"A", "B"}},
-    {"CrAlone", "A\rB\r", {"A", "B"}},
-    {"LastLineWithoutEnd", "A\r\nB", {"A", "B"}},
-    {"LfIsNoLineEnd", "A\nB\n", {"A\nB\n"}},
-    {"CrAfterLfBelongsToTheLine", "A\n\rB\r\n", {"A\n\rB"}},
-    {"SecondLfStartsTheNextLine", "A\r\n\nB\r\n", {"A", "\nB"}},
-    {"CrCrLf", "A\r\r\nB\r\n", {"A", "", "B"}},
-    {"NulDropped", "A\0B\r\n"s, {"AB"}},
-    {"TrailingNulsMakeAnEmptyLine", "A\r\n\0\0"s, {"A", ""}},
-    {"EofMarkEndsTheData", "A\r\n\032B\r\n", {"A"}},
-    {"EmptyFile", "", {}},
-    {"CrAfterLfRun", "A\n\n\rB\r", {"A\n\n\rB"}},
-    // Only the one CR right after the line feeds is taken into the line.
-    {"SecondCrAfterLfEndsTheLine", "A\n\r\rB\r", {"A\n\r", "B"}},
-    // A dropped NUL still stands between the LF and the CR.
-    {"NulBetweenLfAndCr", "A\n\0\rB\r"s, {"A\n", "B"}},
-    {"LfAfterTheTakenCr", "A\n\r\nB\r", {"A\n\r\nB"}},
-    {"EofMarkInALine", "AB\032C\r\n", {"AB"}},
-    // The LF after the mark is never seen.
-    {"EofMarkAfterCr", "A\r\032\n", {"A"}},
-    {"EofMarkFirst", "\032A\r\n", {}},
-    {"OnlyNuls", "\0\0"s, {""}},
-    {"LoneCr", "\r", {""}},
-    {"LoneLf", "\n", {"\n"}},
-    {"ControlBytesAndHighBytesKept", "\t\x01\x7f\x80\xfe\xff\r\n", {"\t\x01\x7f\x80\xfe\xff"}},
-};
 
 struct Filler {
   std::string bytes;

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "io/open_mode.h"
+
 namespace corvane {
 
 using Channel = std::int16_t;
 inline constexpr Channel kFirstChannel = 1;
 inline constexpr Channel kLastChannel = 255;
-
-enum class OpenMode { Reading = 1, Writing = 2 };
 
 // The lowest channel no open file uses; reserves nothing.
 Channel NextFreeChannel();

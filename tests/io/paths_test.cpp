@@ -1,4 +1,4 @@
-#include "text/paths.h"
+#include "io/paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -188,10 +188,11 @@ TEST_F(PathsTest, TellsAMissingDirectoryFromAMissingFile) {
       {"X:\\FIDO\\BINKLEY.LOG\\X", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ResolvePath(c.path).directories_exist, c.directories_exist) << c.path;
+    EXPECT_EQ(ResolvePath(c.path).directories == DirectoriesOnPath::Exist, c.directories_exist)
+        << c.path;
   }
   ::setenv("CORVANE_DRIVE_X", InDir("gone").c_str(), 1);
-  EXPECT_FALSE(ResolvePath("X:\\BINKLEY.LOG").directories_exist);
+  EXPECT_EQ(ResolvePath("X:\\BINKLEY.LOG").directories, DirectoriesOnPath::Missing);
 }
 
 TEST_F(PathsTest, WithoutADrive) {

@@ -8,6 +8,10 @@ namespace corvane {
 // The device names a path may give instead of a file.
 enum class PathDevice { None, Keyboard, Screen, Console };
 
+// Whether every directory before the last component is there, which tells a
+// missing directory (76) from a missing file (53).
+enum class DirectoriesOnPath { Exist, Missing };
+
 struct ResolvedPath {
   // The name to hand to the system; empty for a device.
   std::string system_path;
@@ -15,9 +19,7 @@ struct ResolvedPath {
   // second open is compared by.
   std::string full_path;
   PathDevice device = PathDevice::None;
-  // False when a directory before the last component is missing or is not a
-  // directory, which tells a missing directory (76) from a missing file (53).
-  bool directories_exist = true;
+  DirectoriesOnPath directories = DirectoriesOnPath::Exist;
 };
 
 // Turns a DOS-style path into the file it names. Every component is looked up

@@ -1,4 +1,4 @@
-#include "text/console.h"
+#include "io/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,28 +12,15 @@
 #include <functional>
 #include <string>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
+using testing::ExitStatusInChild;
 using testing::ReadBytes;
-
-// The console's state is program-wide, so every test runs it in a child
-// process of its own; the child's exit status is the body's result.
-int ExitStatusInChild(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void Redirect(int target, const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ::dup2(descriptor, target);
-  ::close(descriptor);
-}
+using testing::Redirect;
 
 // What the console writes when standard output is a file.
 std::string StreamOutput(const std::function<void()>& body) {

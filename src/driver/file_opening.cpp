@@ -1,0 +1,27 @@
+#include "driver/file_opening.h"
+
+namespace corvane {
+
+namespace {
+
+std::string current_file_name;
+
+}  // namespace
+
+const std::string& CurrentFileName() { return current_file_name; }
+
+Channel OpenForReading(std::string_view path) {
+  current_file_name = path;
+  const Channel channel = NextFreeChannel();
+  OpenTextFile(path, channel, OpenMode::Reading);
+  return channel;
+}
+
+Channel OpenForWriting(std::string_view shown_path, std::string_view path_as_written) {
+  const Channel channel = NextFreeChannel();
+  current_file_name = shown_path;
+  OpenTextFile(path_as_written, channel, OpenMode::Writing);
+  return channel;
+}
+
+}  // namespace corvane

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <utility>
+
+namespace corvane {
+
+// Repeats a system call that a signal interrupted before it did anything;
+// every call on a descriptor goes through this one loop.
+template <typename Call>
+auto RetryingInterrupts(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+// An open file descriptor, closed when its owner goes.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(descriptor_, other.descriptor_);
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+
+  int Get() const { return descriptor_; }
+  bool IsOpen() const { return descriptor_ >= 0; }
+
+  // The errno of a failed close, else 0. Linux frees the descriptor even
+  // when close reports EINTR, so that counts as closed.
+  int Close() {
+    const int descriptor = std::exchange(descriptor_, -1);
+    if (descriptor < 0 || ::close(descriptor) == 0 || errno == EINTR) return 0;
+    return errno;
+  }
+
+ private:
+  int descriptor_ = -1;
+};
+
+// open(2) as one call; -1 with errno on failure.
+inline int OpenRetrying(const char* path, int flags, mode_t permissions = 0) {
+  return RetryingInterrupts([&] { return ::open(path, flags, permissions); });
+}
+
+// Up to capacity bytes; 0 at the end of the data, -1 with errno on failure.
+inline ssize_t ReadSome(int descriptor, char* into, std::size_t capacity) {
+  return RetryingInterrupts([&] { return ::read(descriptor, into, capacity); });
+}
+
+// Writes every byte; a write the system takes only in part is continued
+// until it says why it stopped. The errno of that failure, else 0.
+inline int WriteAll(int descriptor, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = RetryingInterrupts([&] { return ::write(descriptor, bytes, count); });
+    if (written < 0) return errno;
+    if (written == 0) return ENOSPC;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,128 @@
+#include "io/line_reader.h"
+
+#include <cstdint>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "text/runtime_error.h"
+
+namespace corvane {
+
+namespace {
+
+bool IsSpecialByte(char byte) {
+  return byte == '\r' || byte == '\n' || byte == '\0' || byte == '\x1a';
+}
+
+}  // namespace
+
+LineReader::LineReader(std::unique_ptr<BlockSource> source)
+    : source_(std::move(source)), block_(new (std::nothrow) char[kBlockSize]) {
+  if (!block_) throw RuntimeError(ErrorCode::OutOfBufferMemory);
+}
+
+// Reads the next block; false once the data has ended.
+bool LineReader::Refill() {
+  if (!more_data_) return false;
+  fill_ = source_->ReadBlock(block_.get(), kBlockSize);
+  position_ = 0;
+  if (fill_ == 0) more_data_ = false;
+  return fill_ > 0;
+}
+
+int LineReader::PeekByteAfterRefill() {
+  if (!more_data_) return -1;
+  if (position_ == fill_ && !Refill()) return -1;
+  const char byte = block_[position_];
+  if (byte == kEndOfFileMark) {
+    more_data_ = false;
+    return -1;
+  }
+  return static_cast<unsigned char>(byte);
+}
+
+// The first CR, LF, NUL or EOF mark in [begin, end), or end. Log lines are
+// long runs of ordinary bytes, so this scan is where reading spends its time.
+const char* LineReader::FindSpecialByte(const char* begin, const char* end) {
+  const char* at = begin;
+#if defined(__SSE2__)
+  // All four special bytes are at most 26: one unsigned comparison finds the
+  // candidates, and the rare other control byte (a tab) is told apart after.
+  const __m128i highest_special = _mm_set1_epi8(kEndOfFileMark);
+  while (end - at >= 32) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+    const auto first_bits = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(first, highest_special), first)));
+    const auto second_bits = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(second, highest_special), second)));
+    for (std::uint32_t candidates = first_bits | (second_bits << 16); candidates != 0;
+         candidates &= candidates - 1) {
+      const char* candidate = at + __builtin_ctz(candidates);
+      if (IsSpecialByte(*candidate)) return candidate;
+    }
+    at += 32;
+  }
+#endif
+  while (at < end && !IsSpecialByte(*at)) ++at;
+  return at;
+}
+
+namespace {
+
+void AppendToLine(std::string& line, const char* bytes, std::size_t count) {
+  // Checked before appending, so an endless line never grows past the limit.
+  if (count > static_cast<std::size_t>(kMaxTextLength) - line.size())
+    throw RuntimeError(ErrorCode::ArgumentOutOfRange);
+  line.append(bytes, count);
+}
+
+}  // namespace
+
+void LineReader::GatherLine(std::string& line) {
+  line.clear();
+  if (PeekByte() < 0) throw RuntimeError(ErrorCode::InputPastEnd);
+  // A CR right after a LF belongs to the line instead of ending it.
+  bool after_line_feed = false;
+  for (;;) {
+    if (position_ == fill_ && !Refill()) return;
+    const char* begin = block_.get() + position_;
+    const char* end = block_.get() + fill_;
+    const char* special = FindSpecialByte(begin, end);
+    if (special != begin) {
+      const auto count = static_cast<std::size_t>(special - begin);
+      AppendToLine(line, begin, count);
+      position_ += count;
+      after_line_feed = false;
+      if (special == end) continue;
+    }
+    switch (*special) {
+      case '\0':
+        ++position_;
+        after_line_feed = false;
+        break;
+      case kEndOfFileMark:
+        more_data_ = false;
+        return;
+      case '\n':
+        AppendToLine(line, special, 1);
+        ++position_;
+        after_line_feed = true;
+        break;
+      default:  // '\r'
+        ++position_;
+        if (after_line_feed) {
+          AppendToLine(line, special, 1);
+          after_line_feed = false;
+          break;
+        }
+        if (PeekByte() == '\n') ++position_;
+        return;
+    }
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,82 @@
+#include "io/opening.h"
+
+#include <fcntl.h>
+
+#include "io/file_errors.h"
+
+namespace corvane {
+
+namespace {
+
+Descriptor OpenDevice(OpenMode mode) {
+  // A copy of the standard descriptor, so that closing the channel leaves
+  // standard input and output alone.
+  const int standard = mode == OpenMode::Reading ? STDIN_FILENO : STDOUT_FILENO;
+  const int copy = ::fcntl(standard, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) throw RuntimeError(OpenFailureCode(errno, mode, DirectoriesOnPath::Exist));
+  return Descriptor(copy);
+}
+
+Descriptor OpenDiskFileForReading(const ResolvedPath& resolved) {
+  const int descriptor =
+      OpenRetrying(resolved.system_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) {
+    throw RuntimeError(OpenFailureCode(errno, OpenMode::Reading, resolved.directories));
+  }
+  return Descriptor(descriptor);
+}
+
+Descriptor OpenDiskFileForWriting(const ResolvedPath& resolved) {
+  const char* path = resolved.system_path.c_str();
+  // Opened without truncation: the old contents stay until the first block
+  // goes out.
+  int descriptor = OpenRetrying(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0 && errno == ENOENT && resolved.directories == DirectoriesOnPath::Exist) {
+    // The lookup kept the missing name as the user spelled it.
+    descriptor = OpenRetrying(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor < 0) {
+      throw RuntimeError(OpenFailureCode(errno, OpenMode::Writing, DirectoriesOnPath::Exist));
+    }
+  }
+  if (descriptor < 0) {
+    throw RuntimeError(OpenFailureCode(errno, OpenMode::Writing, resolved.directories));
+  }
+  return Descriptor(descriptor);
+}
+
+}  // namespace
+
+std::optional<FileIdentity> RegularFileIdentity(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+std::optional<FileIdentity> IdentityBeforeOpen(const ResolvedPath& resolved) {
+  struct stat status {};
+  const int result = resolved.device == PathDevice::None
+                         ? ::stat(resolved.system_path.c_str(), &status)
+                         : ::fstat(STDOUT_FILENO, &status);
+  if (result != 0) return std::nullopt;
+  return RegularFileIdentity(status);
+}
+
+OpenedFile OpenResolvedPath(const ResolvedPath& resolved, OpenMode mode) {
+  OpenedFile opened;
+  if (resolved.device != PathDevice::None) {
+    opened.descriptor = OpenDevice(mode);
+  } else if (mode == OpenMode::Reading) {
+    opened.descriptor = OpenDiskFileForReading(resolved);
+  } else {
+    opened.descriptor = OpenDiskFileForWriting(resolved);
+  }
+  if (::fstat(opened.descriptor.Get(), &opened.status) != 0) {
+    throw RuntimeError(OpenFailureCode(errno, mode, DirectoriesOnPath::Exist));
+  }
+  if (S_ISDIR(opened.status.st_mode)) throw RuntimeError(ErrorCode::PathFileAccessError);
+  if (mode == OpenMode::Reading && S_ISREG(opened.status.st_mode)) {
+    ::posix_fadvise(opened.descriptor.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+  return opened;
+}
+
+}  // namespace corvane

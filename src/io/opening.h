@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "io/descriptor.h"
+#include "io/open_mode.h"
+#include "io/paths.h"
+
+namespace corvane {
+
+// What makes two names the same file: only regular files have one.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> RegularFileIdentity(const struct stat& status);
+
+// The identity a new open of the path would have, for the check against
+// files already open; none for a file that is not there yet.
+std::optional<FileIdentity> IdentityBeforeOpen(const ResolvedPath& resolved);
+
+struct OpenedFile {
+  Descriptor descriptor;
+  struct stat status {};
+};
+
+// Opens the file or device the path names. A file opened for writing keeps
+// its old contents; a missing one is created under the name as written.
+// Raises the open's ErrorCode, and 75 for a directory.
+OpenedFile OpenResolvedPath(const ResolvedPath& resolved, OpenMode mode);
+
+}  // namespace corvane

@@ -1,0 +1,169 @@
+#include "io/text_file.h"
+
+#include <array>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "io/console.h"
+#include "io/file_errors.h"
+#include "io/line_reader.h"
+#include "io/opening.h"
+#include "io/paths.h"
+#include "io/report_writer.h"
+#include "text/runtime_error.h"
+
+namespace corvane {
+
+namespace {
+
+// An open file on its channel: a reader or a writer, never both.
+struct TextFile {
+  std::string full_path;
+  // A second open for writing is refused when it names the same device and
+  // inode; files without one are compared by full path.
+  std::optional<FileIdentity> identity;
+  std::optional<LineReader> reader;
+  std::optional<ReportWriter> writer;
+};
+
+// The program-wide table of open files, indexed by channel.
+std::array<std::unique_ptr<TextFile>, kLastChannel + 1> open_files;
+
+bool IsValidChannel(Channel channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
+
+std::unique_ptr<TextFile>& SlotOf(Channel channel) {
+  return open_files[static_cast<std::size_t>(channel)];
+}
+
+TextFile& OpenFileOn(Channel channel) {
+  if (!IsValidChannel(channel) || !SlotOf(channel)) {
+    throw RuntimeError(ErrorCode::BadFileNameOrChannel);
+  }
+  return *SlotOf(channel);
+}
+
+LineReader& ReaderOn(Channel channel) {
+  TextFile& file = OpenFileOn(channel);
+  if (!file.reader) throw RuntimeError(ErrorCode::BadFileMode);
+  return *file.reader;
+}
+
+ReportWriter& WriterOn(Channel channel) {
+  TextFile& file = OpenFileOn(channel);
+  if (!file.writer) throw RuntimeError(ErrorCode::BadFileMode);
+  return *file.writer;
+}
+
+void RequireNotOpenElsewhere(const ResolvedPath& resolved) {
+  const std::optional<FileIdentity> identity = IdentityBeforeOpen(resolved);
+  for (const std::unique_ptr<TextFile>& file : open_files) {
+    if (!file) continue;
+    const bool same = identity ? file->identity == identity : file->full_path == resolved.full_path;
+    if (same) throw RuntimeError(ErrorCode::FileAlreadyOpen);
+  }
+}
+
+// Only a regular file named by its path is cut: standard output, a device
+// or a FIFO is written but never truncated, and /dev/stdout may stand for a
+// file the user appends to.
+CutRule CutRuleFor(const ResolvedPath& resolved, const struct stat& status) {
+  const bool named_file = resolved.device == PathDevice::None &&
+                          !resolved.system_path.starts_with("/dev/") && S_ISREG(status.st_mode);
+  return named_file ? CutRule::CutAtFirstWriteOut : CutRule::NeverCut;
+}
+
+void RaiseWriteFailure(Channel channel, int error) {
+  const ErrorCode code = WriteFailureCode(error);
+  // A full disk closes the file: it keeps what the disk took.
+  if (code == ErrorCode::DiskFull) SlotOf(channel).reset();
+  throw RuntimeError(code);
+}
+
+void CloseChannel(Channel channel) {
+  // Taken out of the table first: the channel is free whatever happens below.
+  const std::unique_ptr<TextFile> file = std::move(SlotOf(channel));
+  if (!file || !file->writer) return;
+  if (const int error = file->writer->Close()) throw RuntimeError(WriteFailureCode(error));
+}
+
+}  // namespace
+
+Channel NextFreeChannel() {
+  Channel channel = kFirstChannel;
+  // Past the last channel when all are taken; an open on it then raises 52.
+  while (channel <= kLastChannel && SlotOf(channel)) ++channel;
+  return channel;
+}
+
+void OpenTextFile(std::string_view path, Channel channel, OpenMode mode) {
+  const ResolvedPath resolved = ResolvePath(path);
+  if (resolved.device == PathDevice::Keyboard && mode == OpenMode::Writing) {
+    throw RuntimeError(ErrorCode::DeviceUnavailable);
+  }
+  if (resolved.device == PathDevice::Screen && mode == OpenMode::Reading) {
+    throw RuntimeError(ErrorCode::DeviceUnavailable);
+  }
+  if (!IsValidChannel(channel)) throw RuntimeError(ErrorCode::BadFileNameOrChannel);
+  if (SlotOf(channel)) throw RuntimeError(ErrorCode::FileAlreadyOpen);
+  if (mode == OpenMode::Writing) RequireNotOpenElsewhere(resolved);
+
+  std::unique_ptr<TextFile> file(new (std::nothrow) TextFile);
+  if (!file) throw RuntimeError(ErrorCode::OutOfBufferMemory);
+  OpenedFile opened = OpenResolvedPath(resolved, mode);
+  file->full_path = resolved.full_path;
+  file->identity = RegularFileIdentity(opened.status);
+  if (mode == OpenMode::Reading) {
+    file->reader.emplace(std::make_unique<DescriptorSource>(std::move(opened.descriptor)));
+  } else {
+    file->writer.emplace(std::move(opened.descriptor), CutRuleFor(resolved, opened.status));
+  }
+
+  SlotOf(channel) = std::move(file);
+  if (resolved.device != PathDevice::None && mode == OpenMode::Writing) {
+    MoveConsoleToStandardError();
+  }
+}
+
+bool AtEndOfFile(Channel channel) { return ReaderOn(channel).AtEnd(); }
+
+std::string ReadLine(Channel channel) {
+  std::string line;
+  ReadLineInto(channel, line);
+  return line;
+}
+
+void ReadLineInto(Channel channel, std::string& line) { ReaderOn(channel).GatherLine(line); }
+
+void ReadEveryLine(Channel channel, LineVisitor& visitor) {
+  LineReader& reader = ReaderOn(channel);
+  // AtEndOfFile before every line, then the line, as a caller's loop would
+  // do, with the lines handed out in place.
+  while (!reader.AtEnd()) visitor.LineRead(reader.NextLine());
+}
+
+void WriteText(Channel channel, std::string_view text) {
+  if (const int error = WriterOn(channel).Put(text)) RaiseWriteFailure(channel, error);
+}
+
+void WriteLine(Channel channel, std::string_view text) {
+  ReportWriter& writer = WriterOn(channel);
+  int error = writer.Put(text);
+  if (error == 0) error = writer.Put("\r\n");
+  if (error != 0) RaiseWriteFailure(channel, error);
+}
+
+void CloseChannels(std::initializer_list<Channel> channels) {
+  for (const Channel channel : channels) {
+    if (IsValidChannel(channel)) CloseChannel(channel);
+  }
+}
+
+void CloseAllFiles() {
+  for (Channel channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+    CloseChannel(channel);
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,106 @@
+#include "driver/configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "io/text_file.h"
+#include "support/console_capture.h"
+#include "support/raises.h"
+#include "support/temp_dir.h"
+#include "text/runtime_error.h"
+
+namespace corvane {
+namespace {
+
+using testing::ConsoleOutputOf;
+using testing::RaisedBy;
+using testing::TempDir;
+using testing::WriteBytes;
+
+struct ReadResult {
+  ConfigurationRead read;
+  std::string console;
+};
+
+ReadResult ReadFile(const std::string& bytes) {
+  const TempDir dir;
+  WriteBytes(dir.File("corvane.cfg"), bytes);
+  ReadResult result;
+  result.console =
+      ConsoleOutputOf([&] { result.read = ReadSettingsFile(dir.File("corvane.cfg")); });
+  return result;
+}
+
+constexpr std::string_view kComplete = "CORVANE binkley.log\r\nMSG report.txt\r\n";
+
+TEST(ReadSettingsFile, ValuesOfSettingLines) {
+  struct Case {
+    std::string lines;
+    std::string Settings::*field;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"corvane c:\\bt\\binkley.log\r\nMSG r\r\n", &Settings::LogPath, "C:\\BT\\BINKLEY.LOG"},
+      {"CORVANE l\r\nMSG   c:\\out\\my report.txt   \r\n", &Settings::ReportPath,
+       "C:\\OUT\\MY REPORT.TXT"},
+      {"CORVANE l\r\nMSG   c:\\out\\my report.txt   \r\n", &Settings::ReportPathAsWritten,
+       "c:\\out\\my report.txt"},
+      {"CORVANE l\r\nMSG c:\\a.txt ; note\r\n", &Settings::ReportPath, "C:\\A.TXT ; NOTE"},
+      {std::string(kComplete) + "HEADER h.txt\r\nHEADER\r\n", &Settings::HeaderPath, ""},
+      {std::string(kComplete) + "footer f.txt\r\n", &Settings::FooterPath, "F.TXT"},
+      {std::string(kComplete) + "N/A  no data\r\n", &Settings::MissingText, "no data"},
+      {std::string(kComplete) + "n/a\r\n", &Settings::MissingText, ""},
+      {std::string(kComplete), &Settings::MissingText, "n/a"},
+      {"msg first.txt\r\nCORVANE l\r\nMsg second.txt\r\n", &Settings::ReportPath, "SECOND.TXT"},
+  };
+  for (const Case& c : cases) {
+    const ReadResult result = ReadFile(c.lines);
+    EXPECT_EQ(result.read.settings.*c.field, c.expected) << c.lines;
+    EXPECT_EQ(result.read.ConfigErrorCount, 0) << c.lines;
+    EXPECT_EQ(result.console, "") << c.lines;
+  }
+}
+
+TEST(ReadSettingsFile, ZoneMailHour) {
+  EXPECT_EQ(ReadFile(std::string(kComplete)).read.settings.ZoneMailHour, -1);
+  EXPECT_EQ(ReadFile(std::string(kComplete) + "ZMH 3\r\n").read.settings.ZoneMailHour, 3);
+  EXPECT_EQ(RaisedBy([] { ReadFile(std::string(kComplete) + "ZMH 40000\r\n"); }),
+            ErrorCode::Overflow);
+  CloseAllFiles();
+}
+
+TEST(ReadSettingsFile, ErrorsAreReportedInOrderAndCounted) {
+  struct Case {
+    std::string file;
+    std::string console;
+    int count;
+  };
+  const Case cases[] = {
+      {"", "! Binkley log path not defined (CORVANE)\n! Output message path not defined (MSG)\n",
+       2},
+      {"  ; comment\r\n     \r\nCORVANE l\r\n", "! Output message path not defined (MSG)\n", 1},
+      {std::string(kComplete) + "Header: x\r\nHEADERS x\r\nHEADER\tx\r\nLOGFILE x\r\n",
+       "! Unrecognised config keyword: HEADER:\n! Unrecognised config keyword: HEADERS\n"
+       "! Unrecognised config keyword: HEADER\tX\n! Unrecognised config keyword: LOGFILE\n",
+       4},
+      {"bogus\r\nMSG r\r\n",
+       "! Unrecognised config keyword: BOGUS\n"
+       "! Binkley log path not defined (CORVANE)\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    const ReadResult result = ReadFile(c.file);
+    EXPECT_EQ(result.console, c.console) << c.file;
+    EXPECT_EQ(result.read.ConfigErrorCount, c.count) << c.file;
+  }
+}
+
+TEST(ReadSettingsFile, CountStartsAfreshForEachFile) {
+  EXPECT_EQ(ReadFile("").read.ConfigErrorCount, 2);
+  EXPECT_EQ(ReadFile("").read.ConfigErrorCount, 2);
+}
+
+}  // namespace
+}  // namespace corvane

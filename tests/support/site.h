@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace corvane::testing {
+
+// A working directory holding a sysop's files, where the real corvane runs.
+class Site {
+ public:
+  const std::string& Directory() const { return dir_.Path(); }
+  std::string Path(std::string_view name) const { return dir_.File(name); }
+  // Creates the directories on the way.
+  void Write(std::string_view name, std::string_view bytes) const;
+  std::string Read(std::string_view name) const { return ReadBytes(Path(name)); }
+  bool Exists(std::string_view name) const;
+
+  RunResult Run(std::vector<std::string> arguments = {}) const;
+  // Runs with these options in the site's directory.
+  RunResult RunWith(RunOptions options) const;
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace corvane::testing
