@@ -1,23 +1,10 @@
 #include "io/line_reader.h"
 
-#include <cstdint>
 #include <new>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "text/runtime_error.h"
 
 namespace corvane {
-
-namespace {
-
-bool IsSpecialByte(char byte) {
-  return byte == '\r' || byte == '\n' || byte == '\0' || byte == '\x1a';
-}
-
-}  // namespace
 
 LineReader::LineReader(std::unique_ptr<BlockSource> source)
     : source_(std::move(source)), block_(new (std::nothrow) char[kBlockSize]) {
@@ -42,33 +29,6 @@ int LineReader::PeekByteAfterRefill() {
     return -1;
   }
   return static_cast<unsigned char>(byte);
-}
-
-// The first CR, LF, NUL or EOF mark in [begin, end), or end. Log lines are
-// long runs of ordinary bytes, so this scan is where reading spends its time.
-const char* LineReader::FindSpecialByte(const char* begin, const char* end) {
-  const char* at = begin;
-#if defined(__SSE2__)
-  // All four special bytes are at most 26: one unsigned comparison finds the
-  // candidates, and the rare other control byte (a tab) is told apart after.
-  const __m128i highest_special = _mm_set1_epi8(kEndOfFileMark);
-  while (end - at >= 32) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
-    const auto first_bits = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(first, highest_special), first)));
-    const auto second_bits = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(second, highest_special), second)));
-    for (std::uint32_t candidates = first_bits | (second_bits << 16); candidates != 0;
-         candidates &= candidates - 1) {
-      const char* candidate = at + __builtin_ctz(candidates);
-      if (IsSpecialByte(*candidate)) return candidate;
-    }
-    at += 32;
-  }
-#endif
-  while (at < end && !IsSpecialByte(*at)) ++at;
-  return at;
 }
 
 namespace {

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "io/block_source.h"
 #include "text/text.h"
@@ -61,6 +66,9 @@ class LineReader {
   }
   int PeekByteAfterRefill();
   bool Refill();
+  static bool IsSpecialByte(char byte) {
+    return byte == '\r' || byte == '\n' || byte == '\0' || byte == kEndOfFileMark;
+  }
   static const char* FindSpecialByte(const char* begin, const char* end);
 
   std::unique_ptr<BlockSource> source_;
@@ -73,5 +81,33 @@ class LineReader {
   // Where a line that cannot be handed out in place is gathered.
   std::string gathered_;
 };
+
+// Inline, for the scan's loop: this is where reading spends its time.
+// The first CR, LF, NUL or EOF mark in [begin, end), or end. Log lines are
+// long runs of ordinary bytes, so this scan is where reading spends its time.
+inline const char* LineReader::FindSpecialByte(const char* begin, const char* end) {
+  const char* at = begin;
+#if defined(__SSE2__)
+  // All four special bytes are at most 26: one unsigned comparison finds the
+  // candidates, and the rare other control byte (a tab) is told apart after.
+  const __m128i highest_special = _mm_set1_epi8(kEndOfFileMark);
+  while (end - at >= 32) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+    const auto first_bits = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(first, highest_special), first)));
+    const auto second_bits = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(second, highest_special), second)));
+    for (std::uint32_t candidates = first_bits | (second_bits << 16); candidates != 0;
+         candidates &= candidates - 1) {
+      const char* candidate = at + __builtin_ctz(candidates);
+      if (IsSpecialByte(*candidate)) return candidate;
+    }
+    at += 32;
+  }
+#endif
+  while (at < end && !IsSpecialByte(*at)) ++at;
+  return at;
+}
 
 }  // namespace corvane

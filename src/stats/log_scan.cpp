@@ -22,16 +22,17 @@ constexpr std::string_view kInbound = "In ";
 constexpr std::string_view kOutbound = "Out";
 
 // Compares the opening words without upper-casing the whole message: only
-// the bytes a test needs are folded.
-bool BeginsWith(std::string_view message, std::string_view upper_words) {
-  return message.size() >= upper_words.size() &&
-         SameIgnoringCase(message.substr(0, upper_words.size()), upper_words);
+// the bytes a test needs are folded. Inline, so that the words fold away.
+[[gnu::always_inline]] inline bool BeginsWith(std::string_view message,
+                                              std::string_view upper_words) {
+  return StartsWithIgnoringCase(message, upper_words);
 }
 
 // Where the pattern, given in upper case, first stands in the message made
 // upper case, without making the copy; npos when it does not. Every pattern
 // holds a colon, which is rare in a message, so candidates are found by it.
-std::size_t FindInUpper(std::string_view message, std::string_view upper_pattern) {
+[[gnu::always_inline]] inline std::size_t FindInUpper(std::string_view message,
+                                                      std::string_view upper_pattern) {
   const std::size_t colon_in_pattern = upper_pattern.find(':');
   std::size_t colon = message.find(':', colon_in_pattern);
   while (colon != std::string_view::npos) {

@@ -27,14 +27,18 @@ constexpr char UpperLetter(char byte) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - ('a' - 'A')) : byte;
 }
 
-// Equal when the texts differ at most in the case of a to z: the one
-// case-blind comparison, for keywords, message words and file names alike.
-constexpr bool SameIgnoringCase(std::string_view first, std::string_view second) {
-  if (first.size() != second.size()) return false;
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    if (UpperLetter(first[i]) != UpperLetter(second[i])) return false;
+// The one case-blind comparison, for message words and file names alike:
+// true when the text begins with the prefix, the case of a to z aside.
+constexpr bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (UpperLetter(text[i]) != UpperLetter(prefix[i])) return false;
   }
   return true;
+}
+
+constexpr bool SameIgnoringCase(std::string_view first, std::string_view second) {
+  return first.size() == second.size() && StartsWithIgnoringCase(first, second);
 }
 
 }  // namespace corvane
