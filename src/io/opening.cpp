@@ -60,6 +60,15 @@ std::optional<FileIdentity> IdentityBeforeOpen(const ResolvedPath& resolved) {
   return RegularFileIdentity(status);
 }
 
+bool NameTheSameFile(std::string_view first, std::string_view second) {
+  const ResolvedPath first_resolved = ResolvePath(first);
+  const ResolvedPath second_resolved = ResolvePath(second);
+  const std::optional<FileIdentity> first_identity = IdentityBeforeOpen(first_resolved);
+  const std::optional<FileIdentity> second_identity = IdentityBeforeOpen(second_resolved);
+  if (first_identity && second_identity) return first_identity == second_identity;
+  return first_resolved.full_path == second_resolved.full_path;
+}
+
 OpenedFile OpenResolvedPath(const ResolvedPath& resolved, OpenMode mode) {
   OpenedFile opened;
   if (resolved.device != PathDevice::None) {

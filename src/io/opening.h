@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <string_view>
 
 #include "io/descriptor.h"
 #include "io/open_mode.h"
@@ -22,6 +23,12 @@ std::optional<FileIdentity> RegularFileIdentity(const struct stat& status);
 // The identity a new open of the path would have, for the check against
 // files already open; none for a file that is not there yet.
 std::optional<FileIdentity> IdentityBeforeOpen(const ResolvedPath& resolved);
+
+// True when both paths name one file: the same device and inode when it
+// exists (a hard or symbolic link counts), else the same full path. For the
+// guards that keep a run from writing over a file it reads. Raises what
+// resolving either path raises.
+bool NameTheSameFile(std::string_view first, std::string_view second);
 
 struct OpenedFile {
   Descriptor descriptor;
