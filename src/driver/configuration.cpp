@@ -39,10 +39,13 @@ void ApplySetting(ConfigurationRead& read, const SettingLine& setting) {
   Settings& settings = read.settings;
   if (setting.keyword == "CORVANE") {
     settings.LogPath = UpperText(setting.value);
+    settings.LogPathAsWritten = setting.value;
   } else if (setting.keyword == "HEADER") {
     settings.HeaderPath = UpperText(setting.value);
+    settings.HeaderPathAsWritten = setting.value;
   } else if (setting.keyword == "FOOTER") {
     settings.FooterPath = UpperText(setting.value);
+    settings.FooterPathAsWritten = setting.value;
   } else if (setting.keyword == "ZMH") {
     settings.ZoneMailHour = ToInt16(TextToNumber(setting.value));
   } else if (setting.keyword == "MSG") {
@@ -55,11 +58,31 @@ void ApplySetting(ConfigurationRead& read, const SettingLine& setting) {
   }
 }
 
+void TreatLine(ConfigurationRead& read, std::string_view text) {
+  const std::string line = TrimLeft(TrimRight(text));
+  if (line.empty() || line.front() == ';') return;
+  ApplySetting(read, SplitSettingLine(line));
+}
+
+// A configuration is typed in any editor, so a lone LF ends one of its lines
+// too, and a UTF-8 byte-order mark at its start is not part of the first
+// line. A line that the file's line rules deliver is cut at every CR and LF
+// left in it; the pieces this makes between a LF and a CR are empty lines,
+// which count for nothing.
 void ReadSettingLines(ConfigurationRead& read, Channel channel) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  bool first_line = true;
   while (!AtEndOfFile(channel)) {
-    const std::string line = TrimLeft(TrimRight(ReadLine(channel)));
-    if (line.empty() || line.front() == ';') continue;
-    ApplySetting(read, SplitSettingLine(line));
+    const std::string text = ReadLine(channel);
+    std::string_view rest = text;
+    if (first_line && rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+    first_line = false;
+    for (std::size_t end = rest.find_first_of("\r\n"); end != std::string_view::npos;
+         end = rest.find_first_of("\r\n")) {
+      TreatLine(read, rest.substr(0, end));
+      rest.remove_prefix(end + 1);
+    }
+    TreatLine(read, rest);
   }
 }
 

@@ -3,12 +3,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <new>
+#include <optional>
+#include <string>
 
+#include "driver/command_line.h"
 #include "driver/configuration.h"
 #include "driver/error_trap.h"
 #include "driver/file_opening.h"
 #include "io/console.h"
+#include "io/descriptor.h"
+#include "io/interruption.h"
+#include "io/opening.h"
+#include "io/saved_copy.h"
 #include "stats/daily_report.h"
 #include "stats/log_scan.h"
 #include "text/runtime_error.h"
@@ -22,7 +30,27 @@ constexpr std::string_view kProgramName = "Corvane";
 constexpr std::string_view kVersion = "v0.04";
 constexpr std::string_view kMakersNotice =
     " - Binkley session report, (c) 2026 the Corvane developers";
-constexpr std::string_view kDefaultConfigPath = "CORVANE.CFG";
+constexpr std::string_view kUsage =
+    "Usage: corvane [-C config-file]\n"
+    "\n"
+    "Reads the Binkley log that the configuration names and writes its mail\n"
+    "sessions, day by day, into the report it names. The configuration is\n"
+    "CORVANE.CFG in the working directory unless -C names another file;\n"
+    "relative paths in it are relative to the working directory.\n"
+    "\n"
+    "  -C FILE     read the configuration from FILE\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 configuration errors, 2 runtime error, 3 fatal stop.\n"
+    "See corvane(1).\n";
+
+// The report's old contents, kept aside when a header or footer is the
+// report itself.
+struct SavedReport {
+  std::string path;
+  std::optional<Descriptor> copy;
+};
 
 std::string StatusLine(std::string_view text) { return JoinText(kStatusMark, text); }
 
@@ -40,6 +68,7 @@ bool OpenStandardDescriptors() {
 void StartProgram() {
   try {
     if (!OpenStandardDescriptors()) FatalStartupExit(StartupFailure::InitialisationFailed);
+    SetUpSignals();
     StartConsole();
   } catch (const std::bad_alloc&) {
     FatalStartupExit(StartupFailure::OutOfMemory);
@@ -52,47 +81,12 @@ void WriteBanner() {
   WriteLine(kConsole, "");
 }
 
-[[noreturn]] void MainSequence(int argument_count, const char* const* arguments) {
-  ArmErrorTrap();
-  ShowCursor();
-  WriteBanner();
-
-  const ConfigChoice config = ConfigPathFrom(CommandTextFrom(argument_count, arguments));
-  if (config.named_on_command_line) {
-    WriteLine(kConsole, StatusLine(JoinText("Using config file ", config.path)));
-  }
-  ReadConfiguration(config.path);
-  const Settings& settings = ProgramSettings();
-
-  // The log opens before the report, so a missing log leaves an existing
-  // report untouched.
-  const Channel log_channel = OpenForReading(settings.LogPath);
-  const Channel report_channel = OpenForWriting(settings.ReportPath, settings.ReportPathAsWritten);
-
-  if (!settings.HeaderPath.empty()) {
-    WriteLine(kConsole, StatusLine(JoinText("Incorporating header ", settings.HeaderPath)));
-    CopyIntoReport(settings.HeaderPath, report_channel);
-  }
-
-  DailyReport report(report_channel, settings.MissingText);
-  ScanLog(log_channel, report);
-  CloseChannels({log_channel});
-
-  if (!settings.FooterPath.empty()) {
-    WriteLine(kConsole, StatusLine(JoinText("Incorporating footer ", settings.FooterPath)));
-    CopyIntoReport(settings.FooterPath, report_channel);
-  }
-  CloseChannels({report_channel});
-
-  WriteLine(kConsole, StatusLine(JoinText("Output written to ", settings.ReportPath)));
-  WriteLine(kConsole, StatusLine(JoinText(kProgramName, " complete.")));
-  EndProgram(ExitStatus::Normal);
-}
-
-}  // namespace
-
-void CopyIntoReport(std::string_view path, Channel report) {
-  const Channel copy_channel = OpenForReading(path);
+// Copies every line of the file, unchanged, into the report. A file that
+// is the report itself is read from the copy saved when the report opened.
+void CopyIntoReport(std::string_view path, Channel report, const SavedReport& saved_report) {
+  const Channel copy_channel = saved_report.copy && NameTheSameFile(path, saved_report.path)
+                                   ? OpenSavedCopyForReading(*saved_report.copy, path)
+                                   : OpenForReading(path);
   std::string copy_line;
   while (!AtEndOfFile(copy_channel)) {
     ReadLineInto(copy_channel, copy_line);
@@ -101,27 +95,80 @@ void CopyIntoReport(std::string_view path, Channel report) {
   CloseChannels({copy_channel});
 }
 
-std::string CommandTextFrom(int argument_count, const char* const* arguments) {
-  std::string command_text;
-  for (int index = 1; index < argument_count; ++index) {
-    if (index > 1) command_text += ' ';
-    command_text += arguments[index];
+// Step 9: the report may be neither the log (the channel table refuses
+// that) nor the configuration this run read, and a header or footer that
+// is the report gets its old contents saved before anything is written.
+Channel OpenReport(const Settings& settings, std::string_view config_path,
+                   SavedReport& saved_report) {
+  if (NameTheSameFile(settings.ReportPathAsWritten, config_path)) {
+    throw RuntimeError(ErrorCode::FileAlreadyOpen);
   }
-  command_text = command_text.substr(0, command_text.find('\r'));
-  return TrimLeft(TrimRight(UpperText(command_text)));
+  const Channel report = OpenForWriting(settings.ReportPathAsWritten);
+  const bool report_is_copied =
+      (!settings.HeaderPath.empty() &&
+       NameTheSameFile(settings.HeaderPathAsWritten, settings.ReportPathAsWritten)) ||
+      (!settings.FooterPath.empty() &&
+       NameTheSameFile(settings.FooterPathAsWritten, settings.ReportPathAsWritten));
+  if (report_is_copied) {
+    saved_report.path = settings.ReportPathAsWritten;
+    saved_report.copy = SaveCopyOf(settings.ReportPathAsWritten);
+  }
+  return report;
 }
 
-ConfigChoice ConfigPathFrom(std::string_view command_text) {
-  const int option_at = FindText(command_text, "-C");
-  if (option_at == 0) return {std::string(kDefaultConfigPath), false};
+[[noreturn]] void MainSequence(int argument_count, const char* const* arguments) {
+  ArmErrorTrap();
+  ShowCursor();
+  WriteBanner();
 
-  std::string rest = TrimLeft(TrimRight(MidText(command_text, option_at + 2, kMaxTextLength)));
-  const int blank = FindText(rest, " ");
-  if (blank != 0) rest = LeftText(rest, blank - 1);
-  return {rest, true};
+  const ConfigChoice config = ConfigPathFrom(ArgumentText(argument_count, arguments));
+  if (config.named_on_command_line) {
+    WriteLine(kConsole, StatusLine(JoinText("Using config file ", config.path)));
+  }
+  ReadConfiguration(config.path_as_written);
+  const Settings& settings = ProgramSettings();
+
+  // The log opens before the report, so a missing log leaves an existing
+  // report untouched.
+  const Channel log_channel = OpenForReading(settings.LogPathAsWritten);
+  SavedReport saved_report;
+  const Channel report_channel = OpenReport(settings, config.path_as_written, saved_report);
+
+  if (!settings.HeaderPath.empty()) {
+    WriteLine(kConsole, StatusLine(JoinText("Incorporating header ", settings.HeaderPath)));
+    CopyIntoReport(settings.HeaderPathAsWritten, report_channel, saved_report);
+  }
+
+  DailyReport report(report_channel, settings.MissingText);
+  ScanLog(log_channel, report);
+  CloseChannels({log_channel});
+
+  if (!settings.FooterPath.empty()) {
+    WriteLine(kConsole, StatusLine(JoinText("Incorporating footer ", settings.FooterPath)));
+    CopyIntoReport(settings.FooterPathAsWritten, report_channel, saved_report);
+  }
+  CloseChannels({report_channel});
+
+  WriteLine(kConsole, StatusLine(JoinText("Output written to ", settings.ReportPath)));
+  WriteLine(kConsole, StatusLine(JoinText(kProgramName, " complete.")));
+  EndProgram(ExitStatus::Normal);
 }
+
+[[noreturn]] void ShowInfo(InfoRequest request) {
+  const std::string text = request == InfoRequest::Version
+                               ? JoinText(JoinText(kProgramName, " "), kVersion) + "\n"
+                               : std::string(kUsage);
+  static_cast<void>(WriteAll(STDOUT_FILENO, text.data(), text.size()));
+  std::exit(static_cast<int>(ExitStatus::Normal));
+}
+
+}  // namespace
 
 void RunCorvane(int argument_count, const char* const* arguments) {
+  if (const InfoRequest request = InfoRequestFrom(argument_count, arguments);
+      request != InfoRequest::None) {
+    ShowInfo(request);
+  }
   StartProgram();
   try {
     MainSequence(argument_count, arguments);

@@ -1,5 +1,6 @@
 #include "driver/error_trap.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include "driver/file_opening.h"
 #include "io/console.h"
 #include "io/descriptor.h"
+#include "io/interruption.h"
 #include "io/text_file.h"
 #include "text/numbers.h"
 #include "text/text.h"
@@ -58,11 +60,30 @@ bool CloseRemainingFiles() {
   }
 }
 
+// Stops as the trap does, what was formed written out and the report
+// closed, then ends by the signal itself, so the caller sees the run was
+// killed. A second signal meanwhile ends the process at once.
+[[noreturn]] void StopForSignal(const RuntimeError& error) {
+  if (!trap_armed || trap_running) FatalExit(error);
+  trap_running = true;
+  WriteLine(kConsole, "! Interrupted");
+  try {
+    CloseAllFiles();
+  } catch (const RuntimeError& close_error) {
+    FatalExit(close_error);
+  }
+  const int signal_number = NotedInterruption();
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+  std::_Exit(128 + signal_number);
+}
+
 }  // namespace
 
 void ArmErrorTrap() { trap_armed = true; }
 
 void ErrorTrap(const RuntimeError& error) {
+  if (error.Code() == ErrorCode::Interrupted) StopForSignal(error);
   last_error_code = static_cast<std::int16_t>(error.Code());
   // The trap runs once: a failure while it reports or closes, or one before
   // it is armed, is the fatal stop's.

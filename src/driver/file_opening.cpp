@@ -1,5 +1,7 @@
 #include "driver/file_opening.h"
 
+#include "text/text.h"
+
 namespace corvane {
 
 namespace {
@@ -11,16 +13,23 @@ std::string current_file_name;
 const std::string& CurrentFileName() { return current_file_name; }
 
 Channel OpenForReading(std::string_view path) {
-  current_file_name = path;
+  current_file_name = UpperText(path);
   const Channel channel = NextFreeChannel();
   OpenTextFile(path, channel, OpenMode::Reading);
   return channel;
 }
 
-Channel OpenForWriting(std::string_view shown_path, std::string_view path_as_written) {
+Channel OpenForWriting(std::string_view path) {
   const Channel channel = NextFreeChannel();
-  current_file_name = shown_path;
-  OpenTextFile(path_as_written, channel, OpenMode::Writing);
+  current_file_name = UpperText(path);
+  OpenTextFile(path, channel, OpenMode::Writing);
+  return channel;
+}
+
+Channel OpenSavedCopyForReading(const Descriptor& copy, std::string_view path) {
+  current_file_name = UpperText(path);
+  const Channel channel = NextFreeChannel();
+  OpenCopyForReading(copy, path, channel);
   return channel;
 }
 

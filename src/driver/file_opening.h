@@ -7,16 +7,21 @@
 
 namespace corvane {
 
-// The name of the file last being opened; the error trap names it when a
-// file is missing. Only the two opens below set it.
+// The name of the file last being opened, upper case as the console shows
+// paths; the error trap names it when a file is missing. Only the opens
+// below set it. Each takes a path as written, since that is what a file is
+// looked up by.
 const std::string& CurrentFileName();
 
 // The one way a file the program reads is opened, so that CurrentFileName
 // always names it.
 Channel OpenForReading(std::string_view path);
 
-// Opens the report. CurrentFileName is the path as shown; the file is
-// opened, or created, under the path as written.
-Channel OpenForWriting(std::string_view shown_path, std::string_view path_as_written);
+// Opens the report for writing, created under the path as written.
+Channel OpenForWriting(std::string_view path);
+
+// Opens the copy of the report saved at its open, for a header or footer
+// that is the report; CurrentFileName names the header or footer.
+Channel OpenSavedCopyForReading(const Descriptor& copy, std::string_view path);
 
 }  // namespace corvane

@@ -5,16 +5,18 @@
 
 namespace corvane {
 
-// What the configuration file gives the run. The four paths are upper case;
-// the missing text is kept exactly as written.
+// What the configuration file gives the run. The four paths are upper case,
+// for showing; each has its form as written beside it, which is what files
+// are looked up and created by. The missing text is kept exactly as written.
 struct Settings {
   std::string LogPath;
   std::string ReportPath;
   std::string HeaderPath;
   std::string FooterPath;
-  // The report is created under the name as the sysop wrote it; the upper
-  // case form is only shown and compared.
+  std::string LogPathAsWritten;
   std::string ReportPathAsWritten;
+  std::string HeaderPathAsWritten;
+  std::string FooterPathAsWritten;
   std::string MissingText = "n/a";
   std::int16_t ZoneMailHour = 0;
 };

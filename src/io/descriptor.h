@@ -11,7 +11,8 @@
 namespace corvane {
 
 // Repeats a system call that a signal interrupted before it did anything;
-// every call on a descriptor goes through this one loop.
+// every call on a descriptor but the reads (block_source.cpp, which stop
+// for a signal) goes through this one loop.
 template <typename Call>
 auto RetryingInterrupts(Call call) {
   for (;;) {
@@ -54,11 +55,6 @@ class Descriptor {
 // open(2) as one call; -1 with errno on failure.
 inline int OpenRetrying(const char* path, int flags, mode_t permissions = 0) {
   return RetryingInterrupts([&] { return ::open(path, flags, permissions); });
-}
-
-// Up to capacity bytes; 0 at the end of the data, -1 with errno on failure.
-inline ssize_t ReadSome(int descriptor, char* into, std::size_t capacity) {
-  return RetryingInterrupts([&] { return ::read(descriptor, into, capacity); });
 }
 
 // Writes every byte; a write the system takes only in part is continued

@@ -8,13 +8,23 @@ namespace corvane {
 
 namespace {
 
-Descriptor OpenDevice(OpenMode mode) {
-  // A copy of the standard descriptor, so that closing the channel leaves
-  // standard input and output alone.
-  const int standard = mode == OpenMode::Reading ? STDIN_FILENO : STDOUT_FILENO;
+// A copy of a standard descriptor, so that closing the channel leaves the
+// process's own alone.
+Descriptor CopyOfDescriptor(int standard, OpenMode mode) {
   const int copy = ::fcntl(standard, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) throw RuntimeError(OpenFailureCode(errno, mode, DirectoriesOnPath::Exist));
   return Descriptor(copy);
+}
+
+StandardStream StandardStreamNamedBy(const ResolvedPath& resolved) {
+  const std::string& path = resolved.system_path;
+  if (path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1") {
+    return StandardStream::Output;
+  }
+  if (path == "/dev/stderr" || path == "/dev/fd/2" || path == "/proc/self/fd/2") {
+    return StandardStream::Error;
+  }
+  return StandardStream::None;
 }
 
 Descriptor OpenDiskFileForReading(const ResolvedPath& resolved) {
@@ -61,18 +71,25 @@ std::optional<FileIdentity> IdentityBeforeOpen(const ResolvedPath& resolved) {
 }
 
 bool NameTheSameFile(std::string_view first, std::string_view second) {
-  const ResolvedPath first_resolved = ResolvePath(first);
-  const ResolvedPath second_resolved = ResolvePath(second);
-  const std::optional<FileIdentity> first_identity = IdentityBeforeOpen(first_resolved);
-  const std::optional<FileIdentity> second_identity = IdentityBeforeOpen(second_resolved);
+  const std::optional<ResolvedPath> first_resolved = ResolvePathIfValid(first);
+  const std::optional<ResolvedPath> second_resolved = ResolvePathIfValid(second);
+  if (!first_resolved || !second_resolved) return false;
+  const std::optional<FileIdentity> first_identity = IdentityBeforeOpen(*first_resolved);
+  const std::optional<FileIdentity> second_identity = IdentityBeforeOpen(*second_resolved);
   if (first_identity && second_identity) return first_identity == second_identity;
-  return first_resolved.full_path == second_resolved.full_path;
+  return first_resolved->full_path == second_resolved->full_path;
 }
 
 OpenedFile OpenResolvedPath(const ResolvedPath& resolved, OpenMode mode) {
   OpenedFile opened;
+  if (mode == OpenMode::Writing) opened.stream = StandardStreamNamedBy(resolved);
   if (resolved.device != PathDevice::None) {
-    opened.descriptor = OpenDevice(mode);
+    opened.descriptor =
+        CopyOfDescriptor(mode == OpenMode::Reading ? STDIN_FILENO : STDOUT_FILENO, mode);
+    if (mode == OpenMode::Writing) opened.stream = StandardStream::Output;
+  } else if (opened.stream != StandardStream::None) {
+    opened.descriptor = CopyOfDescriptor(
+        opened.stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO, mode);
   } else if (mode == OpenMode::Reading) {
     opened.descriptor = OpenDiskFileForReading(resolved);
   } else {

@@ -26,13 +26,20 @@ std::optional<FileIdentity> IdentityBeforeOpen(const ResolvedPath& resolved);
 
 // True when both paths name one file: the same device and inode when it
 // exists (a hard or symbolic link counts), else the same full path. For the
-// guards that keep a run from writing over a file it reads. Raises what
-// resolving either path raises.
+// guards that keep a run from writing over a file it reads. A path that
+// cannot be resolved names no file here; its own open raises.
 bool NameTheSameFile(std::string_view first, std::string_view second);
+
+// The process's own standard output or error, when a path names one.
+enum class StandardStream { None, Output, Error };
 
 struct OpenedFile {
   Descriptor descriptor;
   struct stat status {};
+  // Set when a path such as /dev/stdout was opened for writing: the
+  // descriptor is a copy of the process's own, never a new open of the file
+  // behind it, so `corvane >> all.txt` appends.
+  StandardStream stream = StandardStream::None;
 };
 
 // Opens the file or device the path names. A file opened for writing keeps

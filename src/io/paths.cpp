@@ -23,16 +23,14 @@ bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
 
 bool IsLetter(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
 
-void CheckComponent(std::string_view component, bool last) {
+bool IsValidComponent(std::string_view component, bool last) {
   constexpr std::string_view kForbidden = "\"+,:;<=>[]|";
   for (const char byte : component) {
     if (static_cast<unsigned char>(byte) < 32 || kForbidden.find(byte) != std::string_view::npos) {
-      throw RuntimeError(ErrorCode::BadFileName);
+      return false;
     }
   }
-  if (last && component.find_first_of("*?") != std::string_view::npos) {
-    throw RuntimeError(ErrorCode::BadFileName);
-  }
+  return !last || component.find_first_of("*?") == std::string_view::npos;
 }
 
 std::vector<std::string> SplitComponents(std::string_view path) {
@@ -91,34 +89,43 @@ Entry FindEntry(const std::string& directory, std::string_view name) {
   return best;
 }
 
+// The device a name such as "KYBD:" gives, None for a disk path; the DOS
+// devices that Linux has no counterpart for are unsupported.
 std::optional<PathDevice> DeviceOf(std::string_view path) {
-  if (path.size() < 5 || path[4] != ':') return std::nullopt;
+  if (path.size() < 5 || path[4] != ':') return PathDevice::None;
   const std::string name = UpperText(path.substr(0, 4));
   if (name == "KYBD") return PathDevice::Keyboard;
   if (name == "SCRN") return PathDevice::Screen;
   if (name == "CONS") return PathDevice::Console;
   for (const std::string_view other : {"COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"}) {
-    if (name == other) throw RuntimeError(ErrorCode::DeviceUnavailable);
+    if (name == other) return std::nullopt;
   }
-  return std::nullopt;
+  return PathDevice::None;
 }
 
-std::vector<std::string> WorkingDirectoryComponents() {
+std::optional<std::vector<std::string>> WorkingDirectoryComponents() {
   std::error_code error;
   const std::filesystem::path working = std::filesystem::current_path(error);
-  if (error) throw RuntimeError(ErrorCode::DeviceUnavailable);
+  if (error) return std::nullopt;
   return SplitComponents(working.native());
 }
 
-}  // namespace
-
-ResolvedPath ResolvePath(std::string_view path) {
-  if (path.empty()) throw RuntimeError(ErrorCode::BadFileNameOrChannel);
+// Resolves the path, or says why it cannot be: the one place that knows
+// the rules, for the raising and the asking form alike.
+struct Resolution {
   ResolvedPath resolved;
-  if (const std::optional<PathDevice> device = DeviceOf(path)) {
+  std::optional<ErrorCode> failure;
+};
+
+Resolution Resolve(std::string_view path) {
+  if (path.empty()) return {{}, ErrorCode::BadFileNameOrChannel};
+  ResolvedPath resolved;
+  const std::optional<PathDevice> device = DeviceOf(path);
+  if (!device) return {{}, ErrorCode::DeviceUnavailable};
+  if (*device != PathDevice::None) {
     resolved.device = *device;
     resolved.full_path = UpperText(path.substr(0, 5));
-    return resolved;
+    return {resolved, std::nullopt};
   }
 
   std::string root = "/";
@@ -131,22 +138,24 @@ ResolvedPath ResolvePath(std::string_view path) {
     const char drive = UpperLetter(path[0]);
     const std::string variable = std::string("CORVANE_DRIVE_") + drive;
     const char* mapped = std::getenv(variable.c_str());
-    if (mapped == nullptr || *mapped == '\0') throw RuntimeError(ErrorCode::DeviceUnavailable);
+    if (mapped == nullptr || *mapped == '\0') return {{}, ErrorCode::DeviceUnavailable};
     root = mapped;
     shown_prefix = {drive, ':'};
     shown_separator = '\\';
     rest.remove_prefix(2);
   } else if (!IsSeparator(rest.front())) {
-    components = WorkingDirectoryComponents();
+    std::optional<std::vector<std::string>> working = WorkingDirectoryComponents();
+    if (!working) return {{}, ErrorCode::DeviceUnavailable};
+    components = std::move(*working);
   }
 
   const std::vector<std::string> written = SplitComponents(rest);
   for (std::size_t i = 0; i < written.size(); ++i) {
     const std::string& component = written[i];
-    CheckComponent(component, i + 1 == written.size());
+    if (!IsValidComponent(component, i + 1 == written.size())) return {{}, ErrorCode::BadFileName};
     if (component == ".") continue;
     if (component == "..") {
-      if (components.empty()) throw RuntimeError(ErrorCode::BadFileName);
+      if (components.empty()) return {{}, ErrorCode::BadFileName};
       components.pop_back();
       continue;
     }
@@ -179,7 +188,21 @@ ResolvedPath ResolvePath(std::string_view path) {
 
   resolved.system_path = std::move(system_path);
   resolved.full_path = std::move(shown);
-  return resolved;
+  return {resolved, std::nullopt};
+}
+
+}  // namespace
+
+ResolvedPath ResolvePath(std::string_view path) {
+  Resolution resolution = Resolve(path);
+  if (resolution.failure) throw RuntimeError(*resolution.failure);
+  return std::move(resolution.resolved);
+}
+
+std::optional<ResolvedPath> ResolvePathIfValid(std::string_view path) {
+  Resolution resolution = Resolve(path);
+  if (resolution.failure) return std::nullopt;
+  return std::move(resolution.resolved);
 }
 
 }  // namespace corvane

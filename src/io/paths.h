@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,9 @@ struct ResolvedPath {
 // Raises 52 (empty), 64 (bad name, ".." above the root), 68 (unmapped drive,
 // unsupported device).
 ResolvedPath ResolvePath(std::string_view path);
+
+// The same, for a question about a path rather than an open: none where
+// ResolvePath would raise.
+std::optional<ResolvedPath> ResolvePathIfValid(std::string_view path);
 
 }  // namespace corvane

@@ -12,6 +12,7 @@
 #include "io/opening.h"
 #include "io/paths.h"
 #include "io/report_writer.h"
+#include "io/saved_copy.h"
 #include "text/runtime_error.h"
 
 namespace corvane {
@@ -65,13 +66,12 @@ void RequireNotOpenElsewhere(const ResolvedPath& resolved) {
   }
 }
 
-// Only a regular file named by its path is cut: standard output, a device
-// or a FIFO is written but never truncated, and /dev/stdout may stand for a
-// file the user appends to.
-CutRule CutRuleFor(const ResolvedPath& resolved, const struct stat& status) {
-  const bool named_file = resolved.device == PathDevice::None &&
-                          !resolved.system_path.starts_with("/dev/") && S_ISREG(status.st_mode);
-  return named_file ? CutRule::CutAtFirstWriteOut : CutRule::NeverCut;
+// What the file is decides, never its path: a regular file is cut, a
+// device, pipe or FIFO never. Standard output stays uncut even when it is a
+// regular file, which the caller may be appending to.
+CutRule CutRuleFor(const OpenedFile& opened) {
+  const bool cut = opened.stream == StandardStream::None && S_ISREG(opened.status.st_mode);
+  return cut ? CutRule::CutAtFirstWriteOut : CutRule::NeverCut;
 }
 
 void RaiseWriteFailure(Channel channel, int error) {
@@ -117,13 +117,22 @@ void OpenTextFile(std::string_view path, Channel channel, OpenMode mode) {
   if (mode == OpenMode::Reading) {
     file->reader.emplace(std::make_unique<DescriptorSource>(std::move(opened.descriptor)));
   } else {
-    file->writer.emplace(std::move(opened.descriptor), CutRuleFor(resolved, opened.status));
+    file->writer.emplace(std::move(opened.descriptor), CutRuleFor(opened));
   }
 
   SlotOf(channel) = std::move(file);
-  if (resolved.device != PathDevice::None && mode == OpenMode::Writing) {
-    MoveConsoleToStandardError();
-  }
+  // The report goes where the console went, so the console moves aside.
+  if (opened.stream == StandardStream::Output) MoveConsoleToStandardError();
+}
+
+void OpenCopyForReading(const Descriptor& copy, std::string_view path, Channel channel) {
+  if (!IsValidChannel(channel)) throw RuntimeError(ErrorCode::BadFileNameOrChannel);
+  if (SlotOf(channel)) throw RuntimeError(ErrorCode::FileAlreadyOpen);
+  auto file = std::make_unique<TextFile>();
+  file->full_path = ResolvePath(path).full_path;
+  Descriptor own = ReadingFromStart(copy);
+  file->reader.emplace(std::make_unique<DescriptorSource>(std::move(own)));
+  SlotOf(channel) = std::move(file);
 }
 
 bool AtEndOfFile(Channel channel) { return ReaderOn(channel).AtEnd(); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/descriptor.h"
 #include "io/open_mode.h"
 
 namespace corvane {
@@ -17,6 +18,10 @@ inline constexpr Channel kLastChannel = 255;
 Channel NextFreeChannel();
 
 void OpenTextFile(std::string_view path, Channel channel, OpenMode mode);
+
+// Opens a saved copy (see saved_copy.h) for reading, from its first byte;
+// the path is the file it was saved from.
+void OpenCopyForReading(const Descriptor& copy, std::string_view path, Channel channel);
 
 // True when the next ReadLine would find no byte at all.
 bool AtEndOfFile(Channel channel);

@@ -8,6 +8,9 @@ namespace corvane {
 // The numbers are the program's own interface: the error trap shows them and
 // sysops look them up, so they must never be renumbered.
 enum class ErrorCode : std::int16_t {
+  // Not a number the trap shows: a signal asked the run to stop, and the
+  // trap ends it by that signal after "! Interrupted".
+  Interrupted = -1,
   ArgumentOutOfRange = 5,
   Overflow = 6,
   OutOfBufferMemory = 7,

@@ -20,12 +20,14 @@ namespace {
   ::dup2(output, 1);
   ::dup2(error, 2);
   for (int descriptor = 3; descriptor < 1024; ++descriptor) ::close(descriptor);
+  if (options.user && (::setgid(*options.user) != 0 || ::setuid(*options.user) != 0)) {
+    ::_exit(122);
+  }
   if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
     ::_exit(120);
   }
   for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
   if (options.file_size_limit) {
-    ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{*options.file_size_limit, *options.file_size_limit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
@@ -33,7 +35,9 @@ namespace {
     const rlimit limit{*options.open_files_limit, *options.open_files_limit};
     ::setrlimit(RLIMIT_NOFILE, &limit);
   }
-  ::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+  // As a shell would start it: the program must deal with both itself.
+  ::signal(SIGPIPE, SIG_DFL);
+  ::signal(SIGXFSZ, SIG_DFL);
   std::vector<char*> argv;
   std::string program = CORVANE_EXECUTABLE;
   argv.push_back(program.data());
@@ -54,6 +58,27 @@ int InputDescriptor(const std::string& bytes) {
   }
   ::lseek(descriptor, 0, SEEK_SET);
   return descriptor;
+}
+
+// The read end of a pipe in non-blocking mode; a child of its own writes
+// the bytes in two halves, 200 ms apart, so the reader finds it empty once.
+int NonBlockingInputPipe(const std::string& bytes, pid_t& writer) {
+  int ends[2];
+  if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  writer = ::fork();
+  if (writer < 0) throw std::runtime_error("fork failed");
+  if (writer == 0) {
+    ::close(ends[0]);
+    const std::size_t half = bytes.size() / 2;
+    if (::write(ends[1], bytes.data(), half) != static_cast<ssize_t>(half)) ::_exit(1);
+    ::usleep(200000);
+    const std::size_t rest = bytes.size() - half;
+    if (::write(ends[1], bytes.data() + half, rest) != static_cast<ssize_t>(rest)) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  return ends[0];
 }
 
 // Reads both pipes until the child has closed them.
@@ -87,8 +112,9 @@ RunResult RunCorvane(const RunOptions& options) {
   if (::pipe(error_pipe) != 0) throw std::runtime_error("pipe failed");
   int output_for_child = -1;
   if (options.standard_output_path) {
-    output_for_child = ::open(options.standard_output_path->c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int mode = options.standard_output_appends ? O_APPEND : O_TRUNC;
+    output_for_child =
+        ::open(options.standard_output_path->c_str(), O_WRONLY | O_CREAT | mode | O_CLOEXEC, 0644);
   } else {
     if (::pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
     output_for_child = output_pipe[1];
@@ -97,7 +123,10 @@ RunResult RunCorvane(const RunOptions& options) {
       output_pipe[0] = -1;
     }
   }
-  const int input = InputDescriptor(options.standard_input);
+  pid_t input_writer = -1;
+  const int input = options.standard_input_nonblocking_pipe
+                        ? NonBlockingInputPipe(options.standard_input, input_writer)
+                        : InputDescriptor(options.standard_input);
 
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -106,8 +135,10 @@ RunResult RunCorvane(const RunOptions& options) {
   ::close(input);
   ::close(output_for_child);
   ::close(error_pipe[1]);
+  if (options.while_running) options.while_running(child);
   RunResult result;
   Drain(output_pipe[0], error_pipe[0], result);
+  if (input_writer > 0) ::waitpid(input_writer, nullptr, 0);
 
   int status = 0;
   rusage usage{};

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,12 +16,22 @@ struct RunOptions {
   std::string working_directory;
   std::vector<std::pair<std::string, std::string>> environment;  // added to ours
   std::string standard_input;
-  // Standard output goes to this file instead of being captured.
+  // Standard output goes to this file instead of being captured, cut to
+  // length 0 first (">") or appended to (">>").
   std::optional<std::string> standard_output_path;
+  bool standard_output_appends = false;
+  // Standard input is a pipe in non-blocking mode, fed with standard_input
+  // in two halves some time apart, instead of a file.
+  bool standard_input_nonblocking_pipe = false;
   // Standard output is a pipe whose reader has gone away.
   bool standard_output_closed_pipe = false;
-  std::optional<unsigned long> file_size_limit;   // RLIMIT_FSIZE, SIGXFSZ ignored
+  std::optional<unsigned long> file_size_limit;  // RLIMIT_FSIZE
+  // Runs as this user and group (a test run as root drops its rights).
+  std::optional<uid_t> user;
   std::optional<unsigned long> open_files_limit;  // RLIMIT_NOFILE
+  // Called with the child's pid once it runs, before its output is read;
+  // for sending it a signal.
+  std::function<void(pid_t)> while_running;
 };
 
 struct RunResult {

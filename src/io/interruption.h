@@ -1,0 +1,17 @@
+#pragma once
+
+namespace corvane {
+
+// SIGINT, SIGTERM and SIGHUP are noted instead of ending the process at
+// once, so the run can stop the way the error trap does at its next read:
+// what was formed is written out. A second signal ends the process at once.
+// A file-size limit's SIGXFSZ is ignored, so the write fails with an errno.
+void SetUpSignals();
+
+// The signal that asked the run to stop, or 0.
+int NotedInterruption();
+
+// Raises the RuntimeError that stops the run once a signal has been noted.
+void StopIfInterrupted();
+
+}  // namespace corvane
