@@ -35,6 +35,7 @@ set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Corvane developers")
 set(CPACK_PACKAGE_CONTACT "${CORVANE_PACKAGE_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "per-day report of the mail sessions in a Binkley log")
 set(CPACK_PACKAGE_DESCRIPTION
     "Corvane reads the log of the BinkleyTerm mailer and writes a fixed-width\n"

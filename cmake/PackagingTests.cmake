@@ -12,3 +12,7 @@ add_test(NAME debian_package_builds
   COMMAND sh "${PROJECT_SOURCE_DIR}/tests/packaging/deb_check.sh"
           "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}")
 set_tests_properties(debian_package_builds PROPERTIES SKIP_RETURN_CODE 77)
+
+add_test(NAME licence_agrees_everywhere
+  COMMAND sh "${PROJECT_SOURCE_DIR}/tests/packaging/licence_check.sh"
+          "${PROJECT_SOURCE_DIR}" "$<TARGET_FILE:corvane>")
