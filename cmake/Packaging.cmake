@@ -12,6 +12,13 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/examples/binkley.log"
   "${PROJECT_SOURCE_DIR}/packaging/copyright"
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The nightly job's examples: for the sysop to copy and fill in, never active
+# as they are.
+install(FILES
+  "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.service"
+  "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.timer"
+  "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.crontab"
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # A Debian package wants its manual page and changelog compressed; a plain
 # `cmake --install` keeps the page as it is.
