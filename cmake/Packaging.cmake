@@ -12,6 +12,13 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/examples/binkley.log"
   "${PROJECT_SOURCE_DIR}/packaging/copyright"
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The nightly job's examples: for the sysop to copy and fill in, never active
+# as they are.
+install(FILES
+  "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.service"
+  "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.timer"
+  "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.crontab"
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # A Debian package wants its manual page and changelog compressed; a plain
 # `cmake --install` keeps the page as it is.
@@ -35,6 +42,7 @@ set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Corvane developers")
 set(CPACK_PACKAGE_CONTACT "${CORVANE_PACKAGE_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "per-day report of the mail sessions in a Binkley log")
 set(CPACK_PACKAGE_DESCRIPTION
     "Corvane reads the log of the BinkleyTerm mailer and writes a fixed-width\n"

@@ -1,11 +1,16 @@
 #!/bin/sh
 # Builds the Debian package from the build tree into a scratch directory and
 # checks its control fields and contents; lintian, when installed, must
-# report no errors. Skipped (77) without dpkg-deb.
-# Usage: deb_check.sh CPACK BUILD_DIR
+# report nothing at warning level or above. The package is then unpacked:
+# its corvane, run on its example, must write the very report and console
+# lines that the build tree's corvane writes on examples/, and its nightly
+# job's files must work with it. Skipped (77) without dpkg-deb.
+# Usage: deb_check.sh CPACK BUILD_DIR CORVANE SOURCE_DIR
 set -eu
 cpack=$1
 build=$2
+corvane=$3
+source=$4
 command -v dpkg-deb >/dev/null 2>&1 || { echo "dpkg-deb not installed"; exit 77; }
 
 out=$(mktemp -d /tmp/corvane-deb.XXXXXX)
@@ -20,16 +25,43 @@ for field in "Package: corvane" "Version: 0.04" "Section: utils" "Maintainer: " 
   grep -q "^ *$field" "$out/info.txt" || { echo "control lacks $field"; cat "$out/info.txt"; exit 1; }
 done
 dpkg-deb --contents "$deb" >"$out/contents.txt"
+doc=./usr/share/doc/corvane
 for path in ./usr/bin/corvane ./usr/share/man/man1/corvane.1.gz \
-  ./usr/share/doc/corvane/copyright ./usr/share/doc/corvane/changelog.gz \
-  ./usr/share/doc/corvane/CORVANE.CFG ./usr/share/doc/corvane/binkley.log; do
+  $doc/copyright $doc/changelog.gz $doc/CORVANE.CFG $doc/binkley.log $doc/header.txt \
+  $doc/footer.txt $doc/examples/corvane-nightly.service $doc/examples/corvane-nightly.timer \
+  $doc/examples/corvane-nightly.crontab; do
   grep -q " $path\$" "$out/contents.txt" || { echo "package lacks $path"; exit 1; }
 done
 
 if command -v lintian >/dev/null 2>&1; then
-  lintian "$deb" >"$out/lintian.txt" 2>&1 || true
-  if grep -q '^E:' "$out/lintian.txt"; then
-    cat "$out/lintian.txt"
+  # Only its findings go to the report; as root it also warns on stderr.
+  if ! lintian --fail-on error,warning "$deb" >"$out/lintian.txt" 2>"$out/lintian.err" ||
+    grep -q '^[EW]:' "$out/lintian.txt"; then
+    echo "lintian:"
+    cat "$out/lintian.txt" "$out/lintian.err"
     exit 1
   fi
+else
+  echo "lintian not installed; the package is not linted"
 fi
+
+root=$out/root
+dpkg-deb -x "$deb" "$root"
+installed=$root/usr/share/doc/corvane
+mkdir "$out/installed" "$out/built"
+cp "$installed/CORVANE.CFG" "$installed/header.txt" "$installed/footer.txt" \
+  "$installed/binkley.log" "$out/installed/"
+cp "$source/examples/CORVANE.CFG" "$source/examples/header.txt" "$source/examples/footer.txt" \
+  "$source/examples/binkley.log" "$out/built/"
+(cd "$out/installed" && "$root/usr/bin/corvane" >console.txt 2>&1) ||
+  { echo "the package's corvane on its example failed:"; cat "$out/installed/console.txt"; exit 1; }
+(cd "$out/built" && "$corvane" >console.txt 2>&1) ||
+  { echo "the build tree's corvane on examples/ failed:"; cat "$out/built/console.txt"; exit 1; }
+for name in report.txt console.txt; do
+  cmp "$out/built/$name" "$out/installed/$name" ||
+    { echo "the package's example run differs from the build tree's in $name"; exit 1; }
+done
+
+sh "$(dirname "$0")/nightly_check.sh" "$root/usr/bin/corvane" "$installed" \
+  "$installed/examples"
+echo "the package installs and runs its example"

@@ -36,12 +36,14 @@ fi
 
 doc=$root/usr/share/doc/corvane
 [ -s "$doc/README.md" ] || fail "usr/share/doc/corvane/README.md missing"
-# Byte for byte: a changed line end would break the example.
-for name in CORVANE.CFG header.txt footer.txt binkley.log; do
+# Byte for byte: a changed line end would break the example. The nightly
+# job's files go into a folder of their own.
+for name in CORVANE.CFG header.txt footer.txt binkley.log examples/corvane-nightly.service \
+  examples/corvane-nightly.timer examples/corvane-nightly.crontab; do
   if [ ! -f "$doc/$name" ]; then
     fail "usr/share/doc/corvane/$name missing"
-  elif ! cmp -s "$source/examples/$name" "$doc/$name"; then
-    fail "usr/share/doc/corvane/$name differs from examples/$name"
+  elif ! cmp -s "$source/examples/${name#examples/}" "$doc/$name"; then
+    fail "usr/share/doc/corvane/$name differs from examples/${name#examples/}"
   fi
 done
 

@@ -1,0 +1,131 @@
+#!/bin/sh
+# The nightly job's examples work once the sysop's directory is filled in:
+# every crontab line and the service's command run corvane there on its
+# configuration and write the report; posting happens only after a good run,
+# and a failed run's console lines reach cron's mail. The crontab's time is
+# the timer's, and systemd-analyze, where it exists, finds nothing wrong in
+# the units.
+# EXAMPLE_DIR holds the bundled example (CORVANE.CFG and the files it names),
+# UNITS_DIR the nightly job's files: examples/ twice in the source tree.
+# Usage: nightly_check.sh CORVANE EXAMPLE_DIR UNITS_DIR
+set -u
+
+corvane=$1
+examples=$2
+units=$3
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+work=$(mktemp -d /tmp/corvane-nightly.XXXXXX) || exit 1
+trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
+fido=$work/fido
+
+# The placeholders become the scratch directory, the built program and a
+# stand-in for the sysop's message tool that keeps what it was given.
+fill_in() {
+  sed -e "s#/srv/fido#$fido#g" -e "s#/usr/bin/corvane#$corvane#g" \
+    -e "s#/usr/local/bin/post-message#post-message#g" "$@"
+}
+mkdir "$work/bin"
+cat >"$work/bin/post-message" <<EOF
+#!/bin/sh
+cp "\$1" "$work/posted.txt"
+EOF
+chmod +x "$work/bin/post-message"
+PATH=$work/bin:$PATH
+export PATH
+
+# The sysop's directory: the bundled example, its configuration renamed.
+fresh_fido() {
+  rm -rf "$fido" "$work/posted.txt"
+  mkdir "$fido" &&
+    cp "$examples/binkley.log" "$examples/header.txt" "$examples/footer.txt" "$fido/" &&
+    cp "$examples/CORVANE.CFG" "$fido/corvane.cfg"
+}
+
+mkdir "$work/reference" &&
+  cp "$examples/CORVANE.CFG" "$examples/binkley.log" "$examples/header.txt" \
+    "$examples/footer.txt" "$work/reference/" || exit 1
+(cd "$work/reference" && "$corvane" >/dev/null) || { echo "FAIL: corvane on the example" >&2; exit 1; }
+expected=$work/reference/report.txt
+
+# Checks the run of one form of the job: $1 names it, $2 says whether it
+# posts the report.
+check_good_run() {
+  if ! cmp -s "$expected" "$fido/report.txt"; then
+    fail "$1 did not write the example's report in the sysop's directory"
+  elif [ "$2" = posts ] && ! cmp -s "$expected" "$work/posted.txt"; then
+    fail "$1 did not post the report"
+  elif [ "$2" = keeps ] && [ -e "$work/posted.txt" ]; then
+    fail "$1 posted a report though it does not post"
+  fi
+}
+
+# Commented-out lines are variants to choose from; each must work.
+crontab=$units/corvane-nightly.crontab
+grep -E '^#?[0-9]' "$crontab" | sed 's/^#//' >"$work/cron.lines"
+[ -s "$work/cron.lines" ] || fail "no crontab line in $crontab"
+while read -r minute hour _ _ _ command; do
+  case $command in
+    *post-message*) posting=posts ;;
+    *) posting=keeps ;;
+  esac
+  filled=$(echo "$command" | fill_in)
+  # cron starts the command in the user's home, not in the mail directory.
+  fresh_fido || exit 1
+  (cd "$work" && sh -c "$filled") </dev/null >"$work/mail.txt" 2>&1
+  check_good_run "crontab line '$command'" "$posting"
+  [ -s "$work/mail.txt" ] && fail "crontab line '$command' mailed after a good run: $(cat "$work/mail.txt")"
+
+  fresh_fido || exit 1
+  # A missing header stops the run after the report was created, empty.
+  rm "$fido/header.txt"
+  (cd "$work" && sh -c "$filled") </dev/null >"$work/mail.txt" 2>&1
+  grep -q '! Runtime error: 53' "$work/mail.txt" ||
+    fail "crontab line '$command' did not mail the console lines of a failed run"
+  [ -e "$work/posted.txt" ] && fail "crontab line '$command' posted after a failed run"
+
+  calendar=$(sed -n 's/^OnCalendar=//p' "$units/corvane-nightly.timer")
+  timer_time=$(printf '*-*-* %02d:%02d:00' "$hour" "$minute")
+  [ "$calendar" = "$timer_time" ] ||
+    fail "crontab runs at $hour:$minute, the timer at $calendar"
+done <"$work/cron.lines"
+
+# The service's commands, as systemd runs them: in the working directory,
+# split into words, the post command only after a good start.
+service=$units/corvane-nightly.service
+directory=$(sed -n 's/^WorkingDirectory=//p' "$service" | fill_in)
+start=$(sed -n 's/^ExecStart=//p' "$service" | fill_in)
+post=$(sed -n 's/^#\{0,1\}ExecStartPost=//p' "$service" | fill_in)
+if [ -z "$directory" ] || [ -z "$start" ] || [ -z "$post" ]; then
+  fail "$service lacks WorkingDirectory, ExecStart or the ExecStartPost example"
+fi
+fresh_fido || exit 1
+# shellcheck disable=SC2086
+if (cd "$directory" && $start >/dev/null && $post); then
+  check_good_run "the service" posts
+else
+  fail "the service's commands failed in $directory"
+fi
+
+if command -v systemd-analyze >/dev/null 2>&1; then
+  mkdir "$work/units"
+  fill_in "$service" >"$work/units/corvane-nightly.service"
+  cp "$units/corvane-nightly.timer" "$work/units/"
+  # The manual page is not installed where systemd looks for it here.
+  if ! systemd-analyze verify --man=no "$work/units/corvane-nightly.service" \
+    "$work/units/corvane-nightly.timer" >"$work/verify.txt" 2>&1 ||
+    grep -q 'corvane-nightly' "$work/verify.txt"; then
+    fail "systemd-analyze verify: $(cat "$work/verify.txt")"
+  fi
+else
+  echo "systemd-analyze not found; the units' syntax is not verified"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "the nightly job works as shipped"
