@@ -1,22 +1,57 @@
 #include "stats/columns.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstring>
 
 #include "stats/session_record.h"
+#include "text/numbers.h"
 #include "text/runtime_error.h"
+#include "text/text.h"
 
 namespace corvane {
 
 namespace {
 
-// The decimal digits with "-" in front of a negative value and no blank:
-// the trimmed NumberText.
-std::string_view DecimalText(std::int32_t value, DecimalDigits& digits) {
-  char* end = std::to_chars(std::begin(digits.bytes), std::end(digits.bytes), value).ptr;
-  return {digits.bytes, static_cast<std::size_t>(end - digits.bytes)};
+// "00" to "99", so that figures are written two digits per division.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t value = 0; value < 100; ++value) {
+    pairs[2 * value] = static_cast<char>('0' + value / 10);
+    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return pairs;
+}();
+
+// Room for the decimal text of any 32-bit value.
+constexpr std::size_t kLongestDecimal = 11;
+
+// Writes the decimal digits of the value, with "-" in front of a negative
+// one and no blank (the trimmed NumberText), so that they end at end;
+// returns where they begin.
+char* PutDecimalBefore(char* end, std::int32_t value) {
+  // Widened, so that the most negative value has a magnitude.
+  auto magnitude =
+      static_cast<std::uint32_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
+  char* at = end;
+  while (magnitude >= 100) {
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[2 * (magnitude % 100)], 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[2 * magnitude], 2);
+  } else {
+    *--at = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--at = '-';
+  return at;
 }
+
+// The plain forms take the digits as the rules say: NumberText without
+// its leading blank.
+std::string DecimalText(std::int32_t value) { return TrimLeft(NumberText(value)); }
 
 // A negative width is refused as the padding's BlankText would refuse it.
 std::size_t WidthOf(int width) {
@@ -44,19 +79,27 @@ char* PutAlignedLeft(char* out, std::string_view text, std::size_t width) {
 char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
                      std::size_t width) {
   if (value == MissingNumber) return PutAlignedRight(out, missing_text, width);
-  char* const end = out + width;
-  char* at = end;
-  // Widened, so that the most negative value has a magnitude.
-  auto magnitude =
-      static_cast<std::uint64_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
-  do {
-    if (at == out) return end;
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0 && at != out) *--at = '-';
-  std::memset(out, ' ', static_cast<std::size_t>(at - out));
-  return end;
+  // Formed right-aligned among blanks as wide as any report column, then
+  // copied whole: a copy of a fixed size, where the column's is known.
+  constexpr std::size_t kFormedWidth = 16;
+  if (width > kFormedWidth) {
+    char digits[kLongestDecimal];
+    const char* begin = PutDecimalBefore(std::end(digits), value);
+    return PutAlignedRight(out, std::string_view(begin, std::end(digits)), width);
+  }
+  char formed[kFormedWidth];
+  std::memset(formed, ' ', kFormedWidth);
+  PutDecimalBefore(std::end(formed), value);
+  std::memcpy(out, std::end(formed) - width, width);
+  return out + width;
+}
+
+char* PutTwoDigits(char* out, std::int16_t value) {
+  char digits[kLongestDecimal + 1];
+  std::memset(digits, '0', sizeof digits);
+  PutDecimalBefore(std::end(digits), value);
+  std::memcpy(out, std::end(digits) - 2, 2);
+  return out + 2;
 }
 
 std::string AlignRight(std::string_view text, int width) {
@@ -71,26 +114,19 @@ std::string AlignLeft(std::string_view text, int width) {
   return aligned;
 }
 
-std::string_view Int32OrMissingView(std::int32_t value, std::string_view missing_text,
-                                    DecimalDigits& digits) {
-  if (value == MissingNumber) return missing_text;
-  return DecimalText(value, digits);
-}
-
 std::string Int16OrMissing(std::int16_t value, std::string_view missing_text) {
   return Int32OrMissing(value, missing_text);
 }
 
 std::string Int32OrMissing(std::int32_t value, std::string_view missing_text) {
-  DecimalDigits digits;
-  return std::string(Int32OrMissingView(value, missing_text, digits));
+  if (value == MissingNumber) return std::string(missing_text);
+  return DecimalText(value);
 }
 
+// The last two of "00" and the decimal text.
 std::string TwoDigits(std::int16_t value) {
-  DecimalDigits digits;
-  const std::string_view text = DecimalText(value, digits);
-  if (text.size() >= 2) return std::string(text.substr(text.size() - 2));
-  return "0" + std::string(text);
+  const std::string text = "00" + DecimalText(value);
+  return text.substr(text.size() - 2);
 }
 
 }  // namespace corvane

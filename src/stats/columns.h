@@ -24,17 +24,12 @@ std::string TwoDigits(std::int16_t value);
 char* PutAlignedRight(char* out, std::string_view text, std::size_t width);
 char* PutAlignedLeft(char* out, std::string_view text, std::size_t width);
 
-// AlignRight of Int32OrMissing, written in place from the right: digits
-// that do not fit are the ones cut, as the rule cuts a text from its start.
+// AlignRight of Int32OrMissing, written in place: digits that do not fit
+// are the ones cut, as the rule cuts a text from its start.
 char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
                      std::size_t width);
 
-// Room for the decimal text of any 32-bit value.
-struct DecimalDigits {
-  char bytes[12];
-};
-// The text of Int32OrMissing, kept in the caller's digits or the missing text.
-std::string_view Int32OrMissingView(std::int32_t value, std::string_view missing_text,
-                                    DecimalDigits& digits);
+// TwoDigits, written in place: exactly two bytes.
+char* PutTwoDigits(char* out, std::int16_t value);
 
 }  // namespace corvane

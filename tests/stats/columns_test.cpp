@@ -55,13 +55,21 @@ TEST(PutFigureRight, AgreesWithAlignRightOfInt32OrMissing) {
   const std::string missing_texts[] = {"n/a", "", "not available", "-"};
   for (const std::int32_t value : values) {
     for (const std::string& missing : missing_texts) {
-      for (int width = 0; width <= 12; ++width) {
+      for (int width = 0; width <= 20; ++width) {
         std::string in_place(static_cast<std::size_t>(width), '#');
         PutFigureRight(in_place.data(), value, missing, static_cast<std::size_t>(width));
         EXPECT_EQ(in_place, AlignRight(Int32OrMissing(value, missing), width))
             << value << " '" << missing << "' " << width;
       }
     }
+  }
+}
+
+TEST(PutTwoDigits, AgreesWithTwoDigitsForEverySixteenBitValue) {
+  for (int value = -32768; value <= 32767; ++value) {
+    char in_place[3] = "##";
+    PutTwoDigits(in_place, static_cast<std::int16_t>(value));
+    ASSERT_EQ(std::string(in_place), TwoDigits(static_cast<std::int16_t>(value))) << value;
   }
 }
 
