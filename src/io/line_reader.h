@@ -34,7 +34,9 @@ class LineReader {
     const std::size_t start = position_;
     const std::size_t end = NextSpecialByte(start);
     if (EndsInPlace(start, end)) {
-      TakeLineEnd(end);
+      const std::size_t length = LineEndLength(end);
+      position_ = end + length;
+      next_special_ += length;
       return {block_.get() + start, end - start};
     }
     GatherLine(gathered_);
@@ -76,11 +78,12 @@ class LineReader {
 
   // Where the first CR, LF, NUL or EOF mark at or after from stands in the
   // block, or fill_. Positions only move forward, so the search's list is
-  // walked once per block; the entry behind its last is fill_.
-  std::size_t NextSpecialByte(std::size_t from) {
-    while (specials_[next_special_] < from) ++next_special_;
-    return specials_[next_special_];
+  // walked once per block, from entry on; the entry behind its last is fill_.
+  std::size_t SpecialFrom(std::size_t from, std::size_t& entry) const {
+    while (specials_[entry] < from) ++entry;
+    return specials_[entry];
   }
+  std::size_t NextSpecialByte(std::size_t from) { return SpecialFrom(from, next_special_); }
 
   // A line from start whose first special byte stands at end can be handed
   // out in place when that byte is a CR and the byte after it is in the
@@ -89,26 +92,32 @@ class LineReader {
   bool EndsInPlace(std::size_t start, std::size_t end) const {
     return end + 1 < fill_ && block_[end] == '\r' && end - start <= kMaxLineLength;
   }
-  // Takes the line end at the CR, and the LF after it: both are entries of
-  // the search's list, the next ones not passed.
-  void TakeLineEnd(std::size_t carriage_return) {
-    const std::size_t length = block_[carriage_return + 1] == '\n' ? 2 : 1;
-    position_ = carriage_return + length;
-    next_special_ += length;
+  // The bytes of the line end at the CR: 2 for CR LF. Both are entries of
+  // the search's list.
+  std::size_t LineEndLength(std::size_t carriage_return) const {
+    return block_[carriage_return + 1] == '\n' ? 2 : 1;
   }
 
   // The lines that end in place from here on, handed out one after another
-  // with no other test between them; how many there were.
+  // with no other test between them; how many there were. The walk keeps
+  // its place in locals and only copies it out for the visitor's sake, so
+  // that no line waits for the one before to be stored and read back.
   template <class Visitor>
   std::size_t HandOutLinesInPlace(Visitor& visitor) {
     std::size_t handed = 0;
+    std::size_t start = position_;
+    std::size_t entry = next_special_;
     for (;;) {
-      const std::size_t start = position_;
-      const std::size_t end = NextSpecialByte(start);
+      const std::size_t end = SpecialFrom(start, entry);
       if (!EndsInPlace(start, end)) return handed;
-      TakeLineEnd(end);
+      const std::size_t next_start = end + LineEndLength(end);
+      entry += next_start - end;
+      // The reader stands behind the line while the visitor has it.
+      position_ = next_start;
+      next_special_ = entry;
       visitor.LineRead(std::string_view(block_.get() + start, end - start));
       ++handed;
+      start = next_start;
     }
   }
 
