@@ -38,26 +38,43 @@ struct UpperWords {
   char bytes[kSize] = {};
 };
 
-// The eight bytes of the words from first on (zero past their end), either
-// as they stand or as the OR that folds the letters among them.
-enum class WordBytes { Lowered, FoldMask };
+// The eight bytes of the words from first on (zero past their end): as
+// they stand, as the OR that folds the letters among them, or as the AND
+// that keeps as many bytes of a text as there are words.
+enum class WordBytes { Lowered, FoldMask, KeepMask };
 template <UpperWords kWords>
 consteval std::uint64_t EightBytes(std::size_t first, WordBytes which) {
   std::array<char, 8> eight{};
   for (std::size_t i = 0; i < 8 && first + i < kWords.kSize; ++i) {
     const char byte = kWords.bytes[first + i];
-    const bool letter = byte >= 'A' && byte <= 'Z';
-    const char fold = letter ? ' ' : '\0';
-    eight[i] = which == WordBytes::FoldMask ? fold : static_cast<char>(byte | fold);
+    const char fold = byte >= 'A' && byte <= 'Z' ? ' ' : '\0';
+    switch (which) {
+      case WordBytes::Lowered:
+        eight[i] = static_cast<char>(byte | fold);
+        break;
+      case WordBytes::FoldMask:
+        eight[i] = fold;
+        break;
+      case WordBytes::KeepMask:
+        eight[i] = '\xff';
+        break;
+    }
   }
   return std::bit_cast<std::uint64_t>(eight);
 }
 
+// Where the text has eight bytes from first on, they are read at once (a
+// narrower copy into a word on the stack would make the CPU wait for it).
 template <UpperWords kWords, std::size_t kFirst>
-bool EightMatch(const char* text) {
+bool EightMatch(std::string_view text) {
   constexpr std::size_t kCount = kWords.kSize - kFirst < 8 ? kWords.kSize - kFirst : 8;
   std::uint64_t eight = 0;
-  std::memcpy(&eight, text + kFirst, kCount);
+  if (text.size() >= kFirst + 8) {
+    std::memcpy(&eight, text.data() + kFirst, 8);
+    eight &= EightBytes<kWords>(kFirst, WordBytes::KeepMask);
+  } else {
+    std::memcpy(&eight, text.data() + kFirst, kCount);
+  }
   return (eight | EightBytes<kWords>(kFirst, WordBytes::FoldMask)) ==
          EightBytes<kWords>(kFirst, WordBytes::Lowered);
 }
@@ -67,24 +84,57 @@ bool EightMatch(const char* text) {
 template <UpperWords kWords>
 bool BeginsWith(std::string_view text) {
   if (text.size() < kWords.kSize) return false;
-  const bool first_eight = EightMatch<kWords, 0>(text.data());
+  const bool first_eight = EightMatch<kWords, 0>(text);
   if constexpr (kWords.kSize <= 8) return first_eight;
   constexpr std::size_t kLastEight = kWords.kSize > 8 ? kWords.kSize - 8 : 0;
-  return first_eight && EightMatch<kWords, kLastEight>(text.data());
+  return first_eight && EightMatch<kWords, kLastEight>(text);
 }
 
-// Where the pattern, given in upper case, first stands in the message made
-// upper case, without making the copy; npos when it does not. Every pattern
-// holds a colon, which is rare in a message, so candidates are found by it.
+// The first place at which the pattern could stand in a message that
+// begins with the opening words: where it began inside them, it would have
+// to agree with them where the two overlap.
+template <UpperWords kOpening, UpperWords kPattern>
+consteval std::size_t FirstPossiblePlace() {
+  for (std::size_t place = 0;; ++place) {
+    bool agrees = true;
+    for (std::size_t i = 0; place + i < kOpening.kSize && i < kPattern.kSize; ++i) {
+      agrees = agrees && kOpening.bytes[place + i] == kPattern.bytes[i];
+    }
+    if (agrees) return place;
+  }
+}
+
+// Every pattern holds a colon, which is rare in a message, so the places
+// where a pattern may stand are found by its colon.
 template <UpperWords kPattern>
+constexpr std::size_t kColonIn = std::string_view(kPattern.bytes, kPattern.kSize).find(':');
+
+// Where the pattern, given in upper case, first stands in the message made
+// upper case, without making the copy; npos when it does not. The message
+// begins with the opening words.
+template <UpperWords kOpening, UpperWords kPattern>
 std::size_t FindInUpper(std::string_view message) {
-  constexpr std::size_t kColon = std::string_view(kPattern.bytes, kPattern.kSize).find(':');
-  static_assert(kColon != std::string_view::npos);
-  for (std::size_t colon = message.find(':', kColon); colon != message.npos;
+  constexpr std::size_t kColon = kColonIn<kPattern>;
+  constexpr std::size_t kFirst = FirstPossiblePlace<kOpening, kPattern>() + kColon;
+  for (std::size_t colon = message.find(':', kFirst); colon != message.npos;
        colon = message.find(':', colon + 1)) {
     if (BeginsWith<kPattern>(message.substr(colon - kColon))) return colon - kColon;
   }
   return message.npos;
+}
+
+// Whether the pattern stands anywhere in the message made upper case. The
+// places are tried from the end, where the mailer writes the words asked
+// for.
+template <UpperWords kOpening, UpperWords kPattern>
+bool HoldsInUpper(std::string_view message) {
+  constexpr std::size_t kColon = kColonIn<kPattern>;
+  constexpr std::size_t kFirst = FirstPossiblePlace<kOpening, kPattern>() + kColon;
+  for (std::size_t colon = message.rfind(':'); colon != message.npos && colon >= kFirst;
+       colon = message.rfind(':', colon - 1)) {
+    if (BeginsWith<kPattern>(message.substr(colon - kColon))) return true;
+  }
+  return false;
 }
 
 // The text from the character after the first occurrence of the marker; the
@@ -200,7 +250,7 @@ void SessionAssembler::TreatLineOfAKind(std::string_view line) {
       }
       break;
     case kTotals:
-      if (BeginsWith<"RECEIVED: ">(message) && FindInUpper<"TOTAL: ">(message) != message.npos) {
+      if (BeginsWith<"RECEIVED: ">(message) && HoldsInUpper<"RECEIVED: ", "TOTAL: ">(message)) {
         TreatTotalsLine(message);
       }
       break;
@@ -219,13 +269,13 @@ void SessionAssembler::TreatTotalsLine(std::string_view message) {
   const std::int32_t received = FigureIn(message.substr(9));
   // Without "SENT: " the sent figure is not available, rather than a second
   // reading of the received one.
-  const std::size_t sent_at = FindInUpper<"SENT: ">(message);
+  const std::size_t sent_at = FindInUpper<"RECEIVED: ", "SENT: ">(message);
   TakeTotals(received,
              sent_at == message.npos ? MissingNumber : FigureIn(message.substr(sent_at + 6)));
 }
 
 void SessionAssembler::TreatClosingLine(std::string_view line, std::string_view message) {
-  const std::size_t system_at = FindInUpper<"SYSTEM: ">(message);
+  const std::size_t system_at = FindInUpper<"SECONDS: ", "SYSTEM: ">(message);
   if (system_at == message.npos) return;
   const std::int32_t seconds = NumberIn(message.substr(8));
   const std::string_view system = message.substr(system_at + 8);
