@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "stats/session_record.h"
 #include "text/numbers.h"
 #include "text/runtime_error.h"
 #include "text/text.h"
@@ -13,41 +12,8 @@ namespace corvane {
 
 namespace {
 
-// "00" to "99", so that figures are written two digits per division.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t value = 0; value < 100; ++value) {
-    pairs[2 * value] = static_cast<char>('0' + value / 10);
-    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
-  }
-  return pairs;
-}();
-
 // Room for the decimal text of any 32-bit value.
 constexpr std::size_t kLongestDecimal = 11;
-
-// Writes the decimal digits of the value, with "-" in front of a negative
-// one and no blank (the trimmed NumberText), so that they end at end;
-// returns where they begin.
-char* PutDecimalBefore(char* end, std::int32_t value) {
-  // Widened, so that the most negative value has a magnitude.
-  auto magnitude =
-      static_cast<std::uint32_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
-  char* at = end;
-  while (magnitude >= 100) {
-    at -= 2;
-    std::memcpy(at, &kDigitPairs[2 * (magnitude % 100)], 2);
-    magnitude /= 100;
-  }
-  if (magnitude >= 10) {
-    at -= 2;
-    std::memcpy(at, &kDigitPairs[2 * magnitude], 2);
-  } else {
-    *--at = static_cast<char>('0' + magnitude);
-  }
-  if (value < 0) *--at = '-';
-  return at;
-}
 
 // The plain forms take the digits as the rules say: NumberText without
 // its leading blank.
@@ -76,22 +42,12 @@ char* PutAlignedLeft(char* out, std::string_view text, std::size_t width) {
   return out + width;
 }
 
-char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
-                     std::size_t width) {
+char* PutCutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
+                        std::size_t width) {
   if (value == MissingNumber) return PutAlignedRight(out, missing_text, width);
-  // Formed right-aligned among blanks as wide as any report column, then
-  // copied whole: a copy of a fixed size, where the column's is known.
-  constexpr std::size_t kFormedWidth = 16;
-  if (width > kFormedWidth) {
-    char digits[kLongestDecimal];
-    const char* begin = PutDecimalBefore(std::end(digits), value);
-    return PutAlignedRight(out, std::string_view(begin, std::end(digits)), width);
-  }
-  char formed[kFormedWidth];
-  std::memset(formed, ' ', kFormedWidth);
-  PutDecimalBefore(std::end(formed), value);
-  std::memcpy(out, std::end(formed) - width, width);
-  return out + width;
+  char digits[kLongestDecimal];
+  const char* begin = PutDecimalBefore(std::end(digits), value);
+  return PutAlignedRight(out, std::string_view(begin, std::end(digits)), width);
 }
 
 char* PutTwoDigits(char* out, std::int16_t value) {
