@@ -162,6 +162,32 @@ constexpr std::array<bool, 256> kNumberGoesOn = [] {
   return goes_on;
 }();
 
+// The digits that eight bytes (in memory order) begin with: how many, and
+// their value. Each byte is tested and the digits are combined all at
+// once, without a branch on how many there are.
+struct LeadingDigits {
+  std::size_t count;
+  std::int32_t value;
+};
+LeadingDigits LeadingDigitsOf(std::uint64_t eight) {
+  constexpr std::uint64_t kEach = 0x0101010101010101;
+  // A byte is a digit when its high half is 3 and its low half at most 9;
+  // its byte of other is 0 exactly then.
+  const std::uint64_t other = ((eight & 0xF0 * kEach) ^ 0x30 * kEach) |
+                              (((eight & 0x0F * kEach) + 0x06 * kEach) & 0xF0 * kEach);
+  // The high bit of every byte of other that is not 0.
+  const std::uint64_t marks = (other | ((other & 0x7F * kEach) + 0x7F * kEach)) & 0x80 * kEach;
+  const auto count = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  if (count == 0) return {0, 0};
+  // The digits moved to the top, so the bytes below them read as leading
+  // zeros; then pairs, fours and eights of digits are combined.
+  std::uint64_t digits = (eight << (8 * (8 - count))) & 0x0F * kEach;
+  digits = (digits * 2561) >> 8;
+  digits = ((digits & 0x00FF00FF00FF00FF) * 6553601) >> 16;
+  digits = ((digits & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
+  return {count, static_cast<std::int32_t>(digits)};
+}
+
 // The figures of a log are digits after a blank, ended by a blank, a "/"
 // or the end of the line. Those are read here; anything else (a sign, a
 // decimal point, an exponent, a type mark, blanks between digits, more
@@ -169,16 +195,23 @@ constexpr std::array<bool, 256> kNumberGoesOn = [] {
 std::int32_t NumberIn(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size() && text[at] == ' ') ++at;
-  const std::size_t first_digit = at;
-  std::int32_t value = 0;
-  while (at < text.size() && IsDigit(text[at]) && at - first_digit < 9) {
-    value = value * 10 + (text[at] - '0');
-    ++at;
+  LeadingDigits digits{0, 0};
+  if (std::endian::native == std::endian::little && text.size() - at >= 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, text.data() + at, 8);
+    digits = LeadingDigitsOf(eight);
+  } else {
+    while (at + digits.count < text.size() && IsDigit(text[at + digits.count]) &&
+           digits.count < 8) {
+      digits.value = digits.value * 10 + (text[at + digits.count] - '0');
+      ++digits.count;
+    }
   }
-  const bool read = at != first_digit;
+  at += digits.count;
   while (at < text.size() && text[at] == ' ') ++at;
-  if (read && (at == text.size() || !kNumberGoesOn[static_cast<unsigned char>(text[at])])) {
-    return value;
+  if (digits.count != 0 &&
+      (at == text.size() || !kNumberGoesOn[static_cast<unsigned char>(text[at])])) {
+    return digits.value;
   }
   return NumberByTheRules(text);
 }
