@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "text/numbers.h"
-#include "text/runtime_error.h"
 #include "text/text.h"
 
 namespace corvane {
@@ -19,26 +18,13 @@ constexpr std::size_t kLongestDecimal = 11;
 // its leading blank.
 std::string DecimalText(std::int32_t value) { return TrimLeft(NumberText(value)); }
 
-// A negative width is refused as the padding's BlankText would refuse it.
-std::size_t WidthOf(int width) {
-  if (width < 0) throw RuntimeError(ErrorCode::ArgumentOutOfRange);
-  return static_cast<std::size_t>(width);
-}
-
 }  // namespace
 
-// Padding with blanks and keeping the last (or first) width characters.
+// Padding with blanks in front and keeping the last width characters.
 char* PutAlignedRight(char* out, std::string_view text, std::size_t width) {
   const std::size_t kept = std::min(text.size(), width);
   std::memset(out, ' ', width - kept);
   std::memcpy(out + (width - kept), text.data() + (text.size() - kept), kept);
-  return out + width;
-}
-
-char* PutAlignedLeft(char* out, std::string_view text, std::size_t width) {
-  const std::size_t kept = std::min(text.size(), width);
-  std::memcpy(out, text.data(), kept);
-  std::memset(out + kept, ' ', width - kept);
   return out + width;
 }
 
@@ -58,16 +44,14 @@ char* PutTwoDigits(char* out, std::int16_t value) {
   return out + 2;
 }
 
+// The plain forms, as the rules say them: blanks put in front of the text
+// (or behind it), and the last (or first) width characters kept.
 std::string AlignRight(std::string_view text, int width) {
-  std::string aligned(WidthOf(width), ' ');
-  PutAlignedRight(aligned.data(), text, aligned.size());
-  return aligned;
+  return RightText(BlankText(width) + std::string(text), width);
 }
 
 std::string AlignLeft(std::string_view text, int width) {
-  std::string aligned(WidthOf(width), ' ');
-  PutAlignedLeft(aligned.data(), text, aligned.size());
-  return aligned;
+  return LeftText(std::string(text) + BlankText(width), width);
 }
 
 std::string Int16OrMissing(std::int16_t value, std::string_view missing_text) {

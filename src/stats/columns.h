@@ -26,7 +26,36 @@ std::string TwoDigits(std::int16_t value);
 // exactly width bytes, returning the end of what was written. A row built
 // this way makes no temporary texts.
 char* PutAlignedRight(char* out, std::string_view text, std::size_t width);
-char* PutAlignedLeft(char* out, std::string_view text, std::size_t width);
+
+// A text as it stands. Texts of up to 16 bytes (days, times, directions,
+// names cut to a column) are copied by two moves of a fixed size that may
+// overlap, which the compiler makes without a call.
+inline char* PutText(char* out, std::string_view text) {
+  const std::size_t size = text.size();
+  const char* from = text.data();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + size - 4, from + size - 4, 4);
+  } else if (size >= 2 && size < 4) {
+    std::memcpy(out, from, 2);
+    std::memcpy(out + size - 2, from + size - 2, 2);
+  } else if (size == 1) {
+    *out = *from;
+  } else if (size > 16) {
+    std::memcpy(out, from, size);
+  }
+  return out + size;
+}
+
+// Inline, so that a row's widths are constants.
+inline char* PutAlignedLeft(char* out, std::string_view text, std::size_t width) {
+  std::memset(out, ' ', width);
+  PutText(out, text.substr(0, width));
+  return out + width;
+}
 
 // Writes the decimal digits of the value, "-" in front of a negative one
 // (the trimmed NumberText), so that they end just before end; returns

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/console.h"
+#include "stats/columns.h"
 #include "text/numbers.h"
 #include "text/text.h"
 
@@ -224,7 +225,7 @@ std::int32_t FigureIn(std::string_view text) { return NumberIn(After(text, '/'))
 // same-length values (days, times) then cost a copy of their bytes only.
 void AssignText(std::string& field, std::string_view value) {
   if (field.size() != value.size()) field.resize(value.size());
-  std::memcpy(field.data(), value.data(), value.size());
+  PutText(field.data(), value);
 }
 
 }  // namespace
