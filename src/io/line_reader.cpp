@@ -7,15 +7,26 @@
 namespace corvane {
 
 LineReader::LineReader(std::unique_ptr<BlockSource> source)
-    : source_(std::move(source)), block_(new (std::nothrow) char[kBlockSize]) {
-  if (!block_) throw RuntimeError(ErrorCode::OutOfBufferMemory);
+    : LineReader(std::move(source), FastestByteSearch()) {}
+
+LineReader::LineReader(std::unique_ptr<BlockSource> source, ByteSearch search)
+    : source_(std::move(source)),
+      block_(new (std::nothrow) char[kBlockSize]),
+      specials_(new (std::nothrow) std::uint32_t[kBlockSize + 1 + kSearchSlack]),
+      search_(SearcherFor(search)) {
+  if (!block_ || !specials_) throw RuntimeError(ErrorCode::OutOfBufferMemory);
+  specials_[0] = 0;
 }
 
-// Reads the next block; false once the data has ended.
+// Reads the next block and finds its special bytes; false once the data
+// has ended.
 bool LineReader::Refill() {
   if (!more_data_) return false;
   fill_ = source_->ReadBlock(block_.get(), kBlockSize);
   position_ = 0;
+  const std::size_t found = search_(block_.get(), fill_, specials_.get());
+  specials_[found] = static_cast<std::uint32_t>(fill_);
+  next_special_ = 0;
   if (fill_ == 0) more_data_ = false;
   return fill_ > 0;
 }
@@ -49,17 +60,14 @@ void LineReader::GatherLine(std::string& line) {
   bool after_line_feed = false;
   for (;;) {
     if (position_ == fill_ && !Refill()) return;
-    const char* begin = block_.get() + position_;
-    const char* end = block_.get() + fill_;
-    const char* special = FindSpecialByte(begin, end);
-    if (special != begin) {
-      const auto count = static_cast<std::size_t>(special - begin);
-      AppendToLine(line, begin, count);
-      position_ += count;
+    const std::size_t special = NextSpecialByte(position_);
+    if (special != position_) {
+      AppendToLine(line, block_.get() + position_, special - position_);
+      position_ = special;
       after_line_feed = false;
-      if (special == end) continue;
+      if (special == fill_) continue;
     }
-    switch (*special) {
+    switch (block_[special]) {
       case '\0':
         ++position_;
         after_line_feed = false;
@@ -68,14 +76,14 @@ void LineReader::GatherLine(std::string& line) {
         more_data_ = false;
         return;
       case '\n':
-        AppendToLine(line, special, 1);
+        AppendToLine(line, "\n", 1);
         ++position_;
         after_line_feed = true;
         break;
       default:  // '\r'
         ++position_;
         if (after_line_feed) {
-          AppendToLine(line, special, 1);
+          AppendToLine(line, "\r", 1);
           after_line_feed = false;
           break;
         }

@@ -6,11 +6,8 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "io/block_source.h"
+#include "io/byte_search.h"
 #include "text/text.h"
 
 namespace corvane {
@@ -22,8 +19,10 @@ class LineReader {
  public:
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
-  // Raises 7 when there is no memory for the block.
+  // Raises 7 when there is no memory for the block. The search is the
+  // CPU's fastest unless a test asks for another.
   explicit LineReader(std::unique_ptr<BlockSource> source);
+  LineReader(std::unique_ptr<BlockSource> source, ByteSearch search);
 
   // True when the next line would find no byte at all.
   bool AtEnd() { return PeekByte() < 0; }
@@ -32,19 +31,29 @@ class LineReader {
   // common line is handed out where it stands in the block; the rest are
   // gathered. Call only when AtEnd is false.
   std::string_view NextLine() {
-    const char* begin = block_.get() + position_;
-    const char* end = block_.get() + fill_;
-    const char* special = FindSpecialByte(begin, end);
-    const auto length = static_cast<std::size_t>(special - begin);
-    // A CR that is the block's last byte may be followed by a LF in the
-    // next block, which only the gathering path looks at.
-    if (special + 1 < end && *special == '\r' && length <= kMaxLineLength) {
-      position_ += length + 1;
-      if (special[1] == '\n') ++position_;
-      return {begin, length};
+    const std::size_t start = position_;
+    const std::size_t end = NextSpecialByte(start);
+    if (EndsInPlace(start, end)) {
+      const std::size_t length = LineEndLength(end);
+      position_ = end + length;
+      next_special_ += length;
+      return {block_.get() + start, end - start};
     }
     GatherLine(gathered_);
     return gathered_;
+  }
+
+  // Hands every line from here to the end of the data to
+  // visitor.LineRead(std::string_view), the lines that the loop of AtEnd
+  // and NextLine would give. The line is valid for the call only.
+  template <class Visitor>
+  void ForEachLine(Visitor& visitor) {
+    while (!AtEnd()) {
+      if (HandOutLinesInPlace(visitor) == 0) {
+        GatherLine(gathered_);
+        visitor.LineRead(std::string_view(gathered_));
+      }
+    }
   }
 
   // The plain form of the line rules, byte run by byte run, into the
@@ -66,13 +75,59 @@ class LineReader {
   }
   int PeekByteAfterRefill();
   bool Refill();
-  static bool IsSpecialByte(char byte) {
-    return byte == '\r' || byte == '\n' || byte == '\0' || byte == kEndOfFileMark;
+
+  // Where the first CR, LF, NUL or EOF mark at or after from stands in the
+  // block, or fill_. Positions only move forward, so the search's list is
+  // walked once per block, from entry on; the entry behind its last is fill_.
+  std::size_t SpecialFrom(std::size_t from, std::size_t& entry) const {
+    while (specials_[entry] < from) ++entry;
+    return specials_[entry];
   }
-  static const char* FindSpecialByte(const char* begin, const char* end);
+  std::size_t NextSpecialByte(std::size_t from) { return SpecialFrom(from, next_special_); }
+
+  // A line from start whose first special byte stands at end can be handed
+  // out in place when that byte is a CR and the byte after it is in the
+  // block too (it may be the LF of the line end). Any other line, and the
+  // one that reaches the block's edge, is gathered.
+  bool EndsInPlace(std::size_t start, std::size_t end) const {
+    return end + 1 < fill_ && block_[end] == '\r' && end - start <= kMaxLineLength;
+  }
+  // The bytes of the line end at the CR: 2 for CR LF. Both are entries of
+  // the search's list.
+  std::size_t LineEndLength(std::size_t carriage_return) const {
+    return block_[carriage_return + 1] == '\n' ? 2 : 1;
+  }
+
+  // The lines that end in place from here on, handed out one after another
+  // with no other test between them; how many there were. The walk keeps
+  // its place in locals and only copies it out for the visitor's sake, so
+  // that no line waits for the one before to be stored and read back.
+  template <class Visitor>
+  std::size_t HandOutLinesInPlace(Visitor& visitor) {
+    std::size_t handed = 0;
+    std::size_t start = position_;
+    std::size_t entry = next_special_;
+    for (;;) {
+      const std::size_t end = SpecialFrom(start, entry);
+      if (!EndsInPlace(start, end)) return handed;
+      const std::size_t next_start = end + LineEndLength(end);
+      entry += next_start - end;
+      // The reader stands behind the line while the visitor has it.
+      position_ = next_start;
+      next_special_ = entry;
+      visitor.LineRead(std::string_view(block_.get() + start, end - start));
+      ++handed;
+      start = next_start;
+    }
+  }
 
   std::unique_ptr<BlockSource> source_;
   std::unique_ptr<char[]> block_;
+  // Where the special bytes of block_[0, fill_) stand, in order, and then
+  // fill_; renewed by Refill. next_special_ is the first entry not passed.
+  std::unique_ptr<std::uint32_t[]> specials_;
+  std::size_t next_special_ = 0;
+  ByteSearcher search_;
   std::size_t position_ = 0;
   std::size_t fill_ = 0;
   // False once the source is exhausted or the EOF mark is reached; the
@@ -81,33 +136,5 @@ class LineReader {
   // Where a line that cannot be handed out in place is gathered.
   std::string gathered_;
 };
-
-// Inline, for the scan's loop: this is where reading spends its time.
-// The first CR, LF, NUL or EOF mark in [begin, end), or end. Log lines are
-// long runs of ordinary bytes, so this scan is where reading spends its time.
-inline const char* LineReader::FindSpecialByte(const char* begin, const char* end) {
-  const char* at = begin;
-#if defined(__SSE2__)
-  // All four special bytes are at most 26: one unsigned comparison finds the
-  // candidates, and the rare other control byte (a tab) is told apart after.
-  const __m128i highest_special = _mm_set1_epi8(kEndOfFileMark);
-  while (end - at >= 32) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
-    const auto first_bits = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(first, highest_special), first)));
-    const auto second_bits = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(second, highest_special), second)));
-    for (std::uint32_t candidates = first_bits | (second_bits << 16); candidates != 0;
-         candidates &= candidates - 1) {
-      const char* candidate = at + __builtin_ctz(candidates);
-      if (IsSpecialByte(*candidate)) return candidate;
-    }
-    at += 32;
-  }
-#endif
-  while (at < end && !IsSpecialByte(*at)) ++at;
-  return at;
-}
 
 }  // namespace corvane

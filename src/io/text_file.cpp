@@ -146,10 +146,9 @@ std::string ReadLine(Channel channel) {
 void ReadLineInto(Channel channel, std::string& line) { ReaderOn(channel).GatherLine(line); }
 
 void ReadEveryLine(Channel channel, LineVisitor& visitor) {
-  LineReader& reader = ReaderOn(channel);
-  // AtEndOfFile before every line, then the line, as a caller's loop would
-  // do, with the lines handed out in place.
-  while (!reader.AtEnd()) visitor.LineRead(reader.NextLine());
+  // The lines of the loop of AtEndOfFile and ReadLine, most of them handed
+  // out where they stand in the block.
+  ReaderOn(channel).ForEachLine(visitor);
 }
 
 void WriteText(Channel channel, std::string_view text) {

@@ -1,32 +1,26 @@
 #include "stats/columns.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstring>
 
-#include "stats/session_record.h"
-#include "text/runtime_error.h"
+#include "text/numbers.h"
+#include "text/text.h"
 
 namespace corvane {
 
 namespace {
 
-// The decimal digits with "-" in front of a negative value and no blank:
-// the trimmed NumberText.
-std::string_view DecimalText(std::int32_t value, DecimalDigits& digits) {
-  char* end = std::to_chars(std::begin(digits.bytes), std::end(digits.bytes), value).ptr;
-  return {digits.bytes, static_cast<std::size_t>(end - digits.bytes)};
-}
+// Room for the decimal text of any 32-bit value.
+constexpr std::size_t kLongestDecimal = 11;
 
-// A negative width is refused as the padding's BlankText would refuse it.
-std::size_t WidthOf(int width) {
-  if (width < 0) throw RuntimeError(ErrorCode::ArgumentOutOfRange);
-  return static_cast<std::size_t>(width);
-}
+// The plain forms take the digits as the rules say: NumberText without
+// its leading blank.
+std::string DecimalText(std::int32_t value) { return TrimLeft(NumberText(value)); }
 
 }  // namespace
 
-// Padding with blanks and keeping the last (or first) width characters.
+// Padding with blanks in front and keeping the last width characters.
 char* PutAlignedRight(char* out, std::string_view text, std::size_t width) {
   const std::size_t kept = std::min(text.size(), width);
   std::memset(out, ' ', width - kept);
@@ -34,47 +28,30 @@ char* PutAlignedRight(char* out, std::string_view text, std::size_t width) {
   return out + width;
 }
 
-char* PutAlignedLeft(char* out, std::string_view text, std::size_t width) {
-  const std::size_t kept = std::min(text.size(), width);
-  std::memcpy(out, text.data(), kept);
-  std::memset(out + kept, ' ', width - kept);
-  return out + width;
-}
-
-char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
-                     std::size_t width) {
+char* PutCutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
+                        std::size_t width) {
   if (value == MissingNumber) return PutAlignedRight(out, missing_text, width);
-  char* const end = out + width;
-  char* at = end;
-  // Widened, so that the most negative value has a magnitude.
-  auto magnitude =
-      static_cast<std::uint64_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
-  do {
-    if (at == out) return end;
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0 && at != out) *--at = '-';
-  std::memset(out, ' ', static_cast<std::size_t>(at - out));
-  return end;
+  char digits[kLongestDecimal];
+  const char* begin = PutDecimalBefore(std::end(digits), value);
+  return PutAlignedRight(out, std::string_view(begin, std::end(digits)), width);
 }
 
+char* PutTwoDigits(char* out, std::int16_t value) {
+  char digits[kLongestDecimal + 1];
+  std::memset(digits, '0', sizeof digits);
+  PutDecimalBefore(std::end(digits), value);
+  std::memcpy(out, std::end(digits) - 2, 2);
+  return out + 2;
+}
+
+// The plain forms, as the rules say them: blanks put in front of the text
+// (or behind it), and the last (or first) width characters kept.
 std::string AlignRight(std::string_view text, int width) {
-  std::string aligned(WidthOf(width), ' ');
-  PutAlignedRight(aligned.data(), text, aligned.size());
-  return aligned;
+  return RightText(BlankText(width) + std::string(text), width);
 }
 
 std::string AlignLeft(std::string_view text, int width) {
-  std::string aligned(WidthOf(width), ' ');
-  PutAlignedLeft(aligned.data(), text, aligned.size());
-  return aligned;
-}
-
-std::string_view Int32OrMissingView(std::int32_t value, std::string_view missing_text,
-                                    DecimalDigits& digits) {
-  if (value == MissingNumber) return missing_text;
-  return DecimalText(value, digits);
+  return LeftText(std::string(text) + BlankText(width), width);
 }
 
 std::string Int16OrMissing(std::int16_t value, std::string_view missing_text) {
@@ -82,15 +59,14 @@ std::string Int16OrMissing(std::int16_t value, std::string_view missing_text) {
 }
 
 std::string Int32OrMissing(std::int32_t value, std::string_view missing_text) {
-  DecimalDigits digits;
-  return std::string(Int32OrMissingView(value, missing_text, digits));
+  if (value == MissingNumber) return std::string(missing_text);
+  return DecimalText(value);
 }
 
+// The last two of "00" and the decimal text.
 std::string TwoDigits(std::int16_t value) {
-  DecimalDigits digits;
-  const std::string_view text = DecimalText(value, digits);
-  if (text.size() >= 2) return std::string(text.substr(text.size() - 2));
-  return "0" + std::string(text);
+  const std::string text = "00" + DecimalText(value);
+  return text.substr(text.size() - 2);
 }
 
 }  // namespace corvane

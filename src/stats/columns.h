@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "stats/session_record.h"
 
 namespace corvane {
 
@@ -22,19 +26,100 @@ std::string TwoDigits(std::int16_t value);
 // exactly width bytes, returning the end of what was written. A row built
 // this way makes no temporary texts.
 char* PutAlignedRight(char* out, std::string_view text, std::size_t width);
-char* PutAlignedLeft(char* out, std::string_view text, std::size_t width);
 
-// AlignRight of Int32OrMissing, written in place from the right: digits
-// that do not fit are the ones cut, as the rule cuts a text from its start.
-char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
-                     std::size_t width);
+// A text as it stands. Texts of up to 16 bytes (days, times, directions,
+// names cut to a column) are copied by two moves of a fixed size that may
+// overlap, which the compiler makes without a call.
+inline char* PutText(char* out, std::string_view text) {
+  const std::size_t size = text.size();
+  const char* from = text.data();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + size - 4, from + size - 4, 4);
+  } else if (size >= 2 && size < 4) {
+    std::memcpy(out, from, 2);
+    std::memcpy(out + size - 2, from + size - 2, 2);
+  } else if (size == 1) {
+    *out = *from;
+  } else if (size > 16) {
+    std::memcpy(out, from, size);
+  }
+  return out + size;
+}
 
-// Room for the decimal text of any 32-bit value.
-struct DecimalDigits {
-  char bytes[12];
-};
-// The text of Int32OrMissing, kept in the caller's digits or the missing text.
-std::string_view Int32OrMissingView(std::int32_t value, std::string_view missing_text,
-                                    DecimalDigits& digits);
+// Inline, so that a row's widths are constants.
+inline char* PutAlignedLeft(char* out, std::string_view text, std::size_t width) {
+  std::memset(out, ' ', width);
+  PutText(out, text.substr(0, width));
+  return out + width;
+}
+
+// Writes the decimal digits of the value, "-" in front of a negative one
+// (the trimmed NumberText), so that they end just before end; returns
+// where they begin. Two digits at a time, from a table of the pairs.
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t value = 0; value < 100; ++value) {
+    pairs[2 * value] = static_cast<char>('0' + value / 10);
+    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return pairs;
+}();
+inline char* PutDecimalBefore(char* end, std::int32_t value) {
+  // Widened, so that the most negative value has a magnitude.
+  auto magnitude =
+      static_cast<std::uint32_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
+  char* at = end;
+  while (magnitude >= 100) {
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[2 * (magnitude % 100)], 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[2 * magnitude], 2);
+  } else {
+    *--at = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--at = '-';
+  return at;
+}
+
+// Whether the decimal text of the value, its sign included, has at most
+// width characters.
+inline bool FitsIn(std::int32_t value, std::size_t width) {
+  constexpr std::array<std::int64_t, 11> kPowersOfTen = {
+      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+  if (width == 0) return false;
+  if (width >= kPowersOfTen.size()) return true;
+  if (value >= 0) return value < kPowersOfTen[width];
+  return -static_cast<std::int64_t>(value) < kPowersOfTen[width - 1];
+}
+
+// AlignRight of Int32OrMissing for the figures that need cutting or are
+// missing.
+char* PutCutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
+                        std::size_t width);
+
+// AlignRight of Int32OrMissing, written in place: digits that do not fit
+// are the ones cut, as the rule cuts a text from its start. Inline, so that
+// a row's widths are constants: the digits go straight into the row (formed
+// elsewhere and copied in, their many small stores would make the copy
+// wait).
+inline char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
+                            std::size_t width) {
+  if (value == MissingNumber || !FitsIn(value, width)) {
+    return PutCutFigureRight(out, value, missing_text, width);
+  }
+  std::memset(out, ' ', width);
+  PutDecimalBefore(out + width, value);
+  return out + width;
+}
+
+// TwoDigits, written in place: exactly two bytes.
+char* PutTwoDigits(char* out, std::int16_t value);
 
 }  // namespace corvane

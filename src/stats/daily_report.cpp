@@ -25,22 +25,6 @@ constexpr std::size_t kFigureWidth = 9;
 constexpr std::size_t kSpeedWidth = 7;
 constexpr std::size_t kDurationWidth = 6;
 
-char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
-// The duration column's text: minutes, ":" and two digits of seconds.
-void AppendDurationText(std::string& text, std::int32_t seconds, std::string_view missing_text) {
-  // Minutes are kept in 32 bits so that long sessions show their true
-  // minutes, cut to the column like any other figure.
-  const QuotientRemainder duration = DivideWithRemainder(seconds, 60);
-  DecimalDigits digits;
-  text.append(Int32OrMissingView(duration.quotient, missing_text, digits));
-  text.push_back(':');
-  text.append(TwoDigits(static_cast<std::int16_t>(duration.remainder)));
-}
-
 }  // namespace
 
 DailyReport::DailyReport(Channel report, std::string missing_text)
@@ -73,8 +57,9 @@ void DailyReport::WriteColumnHeadings() {
 }
 
 void DailyReport::WriteRow(const SessionRecord& record) {
-  duration_.clear();
-  AppendDurationText(duration_, record.Seconds, missing_text_);
+  // Minutes are kept in 32 bits so that long sessions show their true
+  // minutes, cut to the column like any other figure.
+  const QuotientRemainder duration = DivideWithRemainder(record.Seconds, 60);
 
   // Direction and start time go in as they stand: while either is still
   // empty the row is shorter, never padded.
@@ -82,19 +67,24 @@ void DailyReport::WriteRow(const SessionRecord& record) {
               record.EndTime.size() + 2 + kSystemWidth + 2 * kFigureWidth + kSpeedWidth + 1 +
               kDurationWidth);
   char* out = row_.data();
-  out = Put(out, "  ");
-  out = Put(out, record.Direction);
-  out = Put(out, "  ");
-  out = Put(out, record.StartTime);
-  out = Put(out, " ");
-  out = Put(out, record.EndTime);
-  out = Put(out, "  ");
+  out = PutText(out, "  ");
+  out = PutText(out, record.Direction);
+  out = PutText(out, "  ");
+  out = PutText(out, record.StartTime);
+  out = PutText(out, " ");
+  out = PutText(out, record.EndTime);
+  out = PutText(out, "  ");
   out = PutAlignedLeft(out, record.System, kSystemWidth);
   out = PutFigureRight(out, record.Received, missing_text_, kFigureWidth);
   out = PutFigureRight(out, record.Sent, missing_text_, kFigureWidth);
   out = PutFigureRight(out, record.Speed, missing_text_, kSpeedWidth);
-  out = Put(out, " ");
-  PutAlignedRight(out, duration_, kDurationWidth);
+  out = PutText(out, " ");
+  // The duration text, minutes ":" and two digits, right-aligned in six:
+  // the last three bytes are always ":" and the digits, so the minutes
+  // take the first three.
+  out = PutFigureRight(out, duration.quotient, missing_text_, kDurationWidth - 3);
+  out = PutText(out, ":");
+  PutTwoDigits(out, static_cast<std::int16_t>(duration.remainder));
   WriteLine(report_, row_);
 }
 

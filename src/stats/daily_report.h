@@ -26,8 +26,7 @@ class DailyReport : public SessionSink {
   std::string missing_text_;
   std::string PreviousDay;
   std::int16_t RowCounter = 1;
-  std::string row_;  // both reused for every row
-  std::string duration_;
+  std::string row_;  // reused for every row
 };
 
 }  // namespace corvane

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "io/text_file.h"
@@ -12,29 +16,80 @@ namespace corvane {
 // "Scanning logfile." console line. Does not close the log.
 void ScanLog(Channel log, SessionSink& sink);
 
+// The opening words of the six kinds of message, as numbers of four bytes
+// in the machine's own order, for a test of the whole word at once.
+namespace opening_words {
+
+constexpr std::uint32_t Word(std::string_view four) {
+  return std::bit_cast<std::uint32_t>(std::array<char, 4>{four[0], four[1], four[2], four[3]});
+}
+inline std::uint32_t WordAt(const char* bytes) {
+  std::uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// OR 0x20 makes A to Z lower case and leaves a to z and the blank as they
+// are, so each kind's opening word folds to one of these. Other bytes may
+// fold onto them too (a NUL onto the blank): such a line is passed over by
+// the kind's own test.
+inline constexpr std::uint32_t kFold = Word("    ");
+inline constexpr std::uint32_t kRing = Word("ring");
+inline constexpr std::uint32_t kNoDial = Word("no d");
+inline constexpr std::uint32_t kDialing = Word("dial");
+inline constexpr std::uint32_t kConnect = Word("conn");
+inline constexpr std::uint32_t kTotals = Word("rece");
+inline constexpr std::uint32_t kClosing = Word("seco");
+inline constexpr std::uint32_t kBink = Word("BINK");
+
+}  // namespace opening_words
+
 // Assembles sessions from log lines; ScanLog feeds it every line of the log.
-class SessionAssembler : public LineVisitor {
+class SessionAssembler final : public LineVisitor {
  public:
   explicit SessionAssembler(SessionSink& sink) : sink_(sink) {}
 
-  // Most lines of a log are not "BINK" lines; they are passed over before
-  // anything else is looked at.
+  // Most lines of a log are of no kind; they are passed over by one test
+  // with no branch inside, and the rest go to the one kind their opening
+  // word can be.
   void LineRead(std::string_view line) override {
-    if (line.size() >= kTagOffset + kTag.size() && line.substr(kTagOffset, kTag.size()) == kTag) {
-      TreatBinkLine(line);
-    }
+    if (MayBeOfAKind(line)) TreatLineOfAKind(line);
   }
 
- private:
-  // The tag stands in columns 19-22, compared byte for byte.
-  static constexpr std::size_t kTagOffset = 18;
-  static constexpr std::string_view kTag = "BINK";
+  // The plain form that LineRead is tested against: the tag test, then the
+  // six tests of the kinds in their order on the upper-cased message, the
+  // figures read by TextToNumber.
+  void TreatLineByTheTable(std::string_view line);
 
-  void TreatBinkLine(std::string_view line);
-  void TreatPossibleTotalsLine(std::string_view message);
-  void TreatPossibleClosingLine(std::string_view line, std::string_view message);
+ private:
+  // The tag stands in columns 19-22, compared byte for byte; the message
+  // begins in column 24.
+  static constexpr std::size_t kTagOffset = 18;
+  static constexpr std::size_t kMessageOffset = 23;
+
+  // False only for a line that no kind's test can pass: a tag other than
+  // "BINK", a message shorter than every opening word, or one whose first
+  // four bytes begin none of them.
+  static bool MayBeOfAKind(std::string_view line) {
+    using namespace opening_words;
+    if (line.size() < kMessageOffset + 4) return false;
+    const bool tagged = WordAt(line.data() + kTagOffset) == kBink;
+    const std::uint32_t opening = WordAt(line.data() + kMessageOffset) | kFold;
+    const bool opens_a_kind = (opening == kRing) | (opening == kNoDial) | (opening == kDialing) |
+                              (opening == kConnect) | (opening == kTotals) | (opening == kClosing);
+    return tagged & opens_a_kind;
+  }
+
+  void TreatLineOfAKind(std::string_view line);
   void TreatTotalsLine(std::string_view message);
-  void TreatClosingLine(std::string_view line, std::string_view message, std::size_t system_at);
+  void TreatClosingLine(std::string_view line, std::string_view message);
+
+  // What each kind does to the record, whichever path found the values.
+  void SetDirection(std::string_view direction);
+  void TakeConnect(std::int32_t speed, std::string_view start_time);
+  void TakeTotals(std::int32_t received, std::int32_t sent);
+  void CloseSession(std::string_view day, std::string_view end_time, std::int32_t seconds,
+                    std::string_view system);
 
   SessionSink& sink_;
   SessionRecord record_;

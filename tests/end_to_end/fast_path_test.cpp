@@ -1,6 +1,7 @@
 // The program reads its log through a fast path (lines handed out in place,
-// one loop over the file). Its report must be the one that the plain loop of
-// AtEndOfFile and ReadLine gives through the same scan and report.
+// one loop over the file, most lines passed over by one test). Its report
+// must be the one that the plain loop of AtEndOfFile and ReadLine gives,
+// with every line treated by the plain form of the table.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -82,7 +83,8 @@ std::string GeneratedLog(std::size_t size) {
   return log;
 }
 
-// The plain loop, in this process, through the same scan and report.
+// The plain loop and the plain treatment, in this process, into the same
+// report.
 std::string ReportByPlainLoop(const std::string& log_path, const std::string& report_path) {
   const Channel log = NextFreeChannel();
   OpenTextFile(log_path, log, OpenMode::Reading);
@@ -90,26 +92,102 @@ std::string ReportByPlainLoop(const std::string& log_path, const std::string& re
   OpenTextFile(report_path, report, OpenMode::Writing);
   DailyReport daily_report(report, "n/a");
   SessionAssembler assembler(daily_report);
-  while (!AtEndOfFile(log)) assembler.LineRead(ReadLine(log));
+  while (!AtEndOfFile(log)) assembler.TreatLineByTheTable(ReadLine(log));
   CloseChannels({log, report});
   return testing::ReadBytes(report_path);
 }
 
-TEST(FastPath, ReportEqualsThePlainLineByLineReading) {
-  testing::TempDir dir;
-  testing::WriteBytes(dir.File("binkley.log"), GeneratedLog(std::size_t{6} * 1024 * 1024));
-  testing::WriteBytes(dir.File("CORVANE.CFG"), "CORVANE binkley.log\r\nMSG report.txt\r\n");
+// The program's report for the log, and the plain loop's.
+struct Reports {
+  std::string program;
+  std::string plain;
+};
 
+Reports ReportsFor(const std::string& log) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("binkley.log"), log);
+  testing::WriteBytes(dir.File("CORVANE.CFG"), "CORVANE binkley.log\r\nMSG report.txt\r\n");
   testing::RunOptions options;
   options.working_directory = dir.Path();
   const testing::RunResult run = testing::RunCorvane(options);
-  ASSERT_EQ(run.exit_status, 0) << run.standard_output;
+  EXPECT_EQ(run.exit_status, 0) << run.standard_output;
+  return {testing::ReadBytes(dir.File("report.txt")),
+          ReportByPlainLoop(dir.File("binkley.log"), dir.File("plain.txt"))};
+}
 
-  const std::string expected = ReportByPlainLoop(dir.File("binkley.log"), dir.File("plain.txt"));
-  const std::string actual = testing::ReadBytes(dir.File("report.txt"));
-  EXPECT_GT(actual.size(), 100000u) << "the log should make many rows";
-  EXPECT_TRUE(actual == expected) << "the reports differ; sizes " << actual.size() << " and "
-                                  << expected.size();
+TEST(FastPath, ReportEqualsThePlainLineByLineReading) {
+  const Reports reports = ReportsFor(GeneratedLog(std::size_t{6} * 1024 * 1024));
+  EXPECT_GT(reports.program.size(), 100000u) << "the log should make many rows";
+  EXPECT_TRUE(reports.program == reports.plain)
+      << "the reports differ; sizes " << reports.program.size() << " and " << reports.plain.size();
+}
+
+// The bytes around the edge of the program's first two read blocks: the
+// fast path hands out no line that touches it.
+constexpr std::size_t kBlockEdge = std::size_t{64} * 1024;
+
+struct EdgeCase {
+  const char* name;
+  std::string before_edge;
+  std::string after_edge;
+  // A text the report must hold, so that the case shows in it.
+  std::string shown;
+};
+
+// Sessions up to the edge, the case's bytes across it, more sessions after.
+std::string LogAcrossTheEdge(const EdgeCase& edge_case) {
+  const std::string session =
+      "+ 05 Mar 21:14:03 BINK Ring\r\n"
+      "+ 05 Mar 21:14:20 BINK Connect 14400/ARQ/V42BIS\r\n"
+      "  05 Mar 21:15:40 XFER Checking inbound area\r\n"
+      "+ 05 Mar 21:17:31 BINK Received: 2/18432 Sent: 1/2048 CPS: 110 Total: 20480\r\n"
+      "+ 05 Mar 21:17:32 BINK Seconds: 187 System: 9:99/1@9\r\n";
+  const std::string padding_line = "  05 Mar 21:18:00 XFER \r\n";
+  std::string log;
+  while (log.size() + session.size() + padding_line.size() + edge_case.before_edge.size() <=
+         kBlockEdge) {
+    log += session;
+  }
+  const std::size_t padding = kBlockEdge - log.size() - edge_case.before_edge.size();
+  log += padding_line.substr(0, 23) + std::string(padding - padding_line.size(), 'x') + "\r\n";
+  log += edge_case.before_edge;
+  EXPECT_EQ(log.size(), kBlockEdge) << edge_case.name;
+  log += edge_case.after_edge;
+  for (int i = 0; i < 400; ++i) log += session;
+  return log;
+}
+
+TEST(FastPath, ReportEqualsThePlainReadingAcrossTheBlockEdge) {
+  const std::string close = "+ 05 Mar 21:17:32 BINK Seconds: 11 System: ";
+  const EdgeCase cases[] = {
+      {"a CR as the block's last byte, its LF the next block's first", close + "crlf@1\r",
+       "\n+ 05 Mar 21:18:00 BINK Dialing\r\n" + close + "next\r\n", "crlf"},
+      {"a lone CR as the block's last byte", close + "cr\r", "+ 05 Mar 21:18:00 BINK Dialing\r\n",
+       "21:17  cr  "},
+      {"a line that ends right at the edge", close + "edge\r\n",
+       "\n+ 05 Mar 21:18:00 BINK Dialing\r\n", "edge"},
+      {"a LF CR pair across the edge", close + "lf\n", "\rcr\r\n", "lf\n\rcr"},
+      // The LF begins the next line and moves its tag out of place.
+      {"a CR LF pair, then a LF across the edge", close + "a\r\n", "\n" + close + "b\r\n",
+       "21:17  a  "},
+      {"a NUL before the tag, at the edge", "+ 05 Mar 21:17:32",
+       std::string("\0 BINK Seconds: 42 System: nul edge\r\n", 38), "nul edge"},
+      {"a NUL before the tag, inside the block",
+       std::string("+ 05\0 Mar 21:17:32 BINK Seconds: 43 System: nul inside\r\n", 57), "",
+       "nul inside"},
+      {"the tag split by the edge", "+ 05 Mar 21:17:32 BI", "NK Seconds: 44 System: split\r\n",
+       "split"},
+      {"byte 26 in the middle of a line, at the edge", close + "before mark\r\n" + close + "mark",
+       "\032 more\r\n" + close + "after mark\r\n", "  mark"},
+      {"byte 26 in the middle of a line, inside the block",
+       close + "before\r\n+ 05 Mar 21:17:32 BINK Seconds: 5\032 System: x\r\n", close + "y\r\n",
+       "before"},
+  };
+  for (const EdgeCase& edge_case : cases) {
+    const Reports reports = ReportsFor(LogAcrossTheEdge(edge_case));
+    EXPECT_NE(reports.program.find(edge_case.shown), std::string::npos) << edge_case.name;
+    EXPECT_TRUE(reports.program == reports.plain) << edge_case.name;
+  }
 }
 
 }  // namespace

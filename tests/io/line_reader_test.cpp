@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -20,27 +21,62 @@ using testing::LineCase;
 using testing::MemorySource;
 using testing::RaisedBy;
 
-LineReader ReaderOf(const std::string& bytes, std::size_t chunk) {
-  return LineReader(std::make_unique<MemorySource>(bytes, chunk));
+LineReader ReaderOf(const std::string& bytes, std::size_t chunk,
+                    ByteSearch search = FastestByteSearch()) {
+  return LineReader(std::make_unique<MemorySource>(bytes, chunk), search);
 }
 
+struct LineList {
+  void LineRead(std::string_view line) { lines.emplace_back(line); }
+  std::vector<std::string> lines;
+};
+
+// The plain loop: GatherLine until it raises 62 at the end.
+std::vector<std::string> GatheredLines(LineReader& reader) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!RaisedBy([&] { reader.GatherLine(line); })) lines.push_back(line);
+  return lines;
+}
+
+std::string NameOf(ByteSearch search) {
+  switch (search) {
+    case ByteSearch::Plain:
+      return "Plain";
+    case ByteSearch::Sse2:
+      return "Sse2";
+    case ByteSearch::Avx2:
+      return "Avx2";
+  }
+  return "?";
+}
+
+const ByteSearch kSearches[] = {ByteSearch::Plain, ByteSearch::Sse2, ByteSearch::Avx2};
+
 // Each case's bytes handed out in chunks of 1 to 3 bytes and whole, so that
-// every line end, NUL and mark also falls on a block's edge.
-class LineReaderRules : public ::testing::TestWithParam<std::tuple<LineCase, std::size_t>> {};
+// every line end, NUL and mark also falls on a block's edge, through every
+// byte search.
+class LineReaderRules
+    : public ::testing::TestWithParam<std::tuple<LineCase, std::size_t, ByteSearch>> {};
 
 TEST_P(LineReaderRules, InPlaceAndGatheredLinesAgreeWithTheTable) {
-  const auto& [line_case, chunk] = GetParam();
+  const auto& [line_case, chunk, search] = GetParam();
+  if (!CpuCanSearch(search)) GTEST_SKIP() << "this CPU cannot make the search";
 
-  LineReader in_place = ReaderOf(line_case.bytes, chunk);
+  LineReader in_place = ReaderOf(line_case.bytes, chunk, search);
   std::vector<std::string> lines;
   while (!in_place.AtEnd()) lines.emplace_back(in_place.NextLine());
   EXPECT_EQ(lines, line_case.lines);
 
-  LineReader gathering = ReaderOf(line_case.bytes, chunk);
-  lines.clear();
+  LineReader every_line = ReaderOf(line_case.bytes, chunk, search);
+  LineList list;
+  every_line.ForEachLine(list);
+  EXPECT_EQ(list.lines, line_case.lines);
+  EXPECT_TRUE(every_line.AtEnd());
+
+  LineReader gathering = ReaderOf(line_case.bytes, chunk, search);
+  EXPECT_EQ(GatheredLines(gathering), line_case.lines);
   std::string line;
-  while (!RaisedBy([&] { gathering.GatherLine(line); })) lines.push_back(line);
-  EXPECT_EQ(lines, line_case.lines);
   EXPECT_EQ(RaisedBy([&] { gathering.GatherLine(line); }), ErrorCode::InputPastEnd);
   EXPECT_TRUE(gathering.AtEnd());
 }
@@ -48,18 +84,78 @@ TEST_P(LineReaderRules, InPlaceAndGatheredLinesAgreeWithTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LineReaderRules,
     ::testing::Combine(::testing::ValuesIn(kLineCases),
-                       ::testing::Values(1, 2, 3, LineReader::kBlockSize)),
+                       ::testing::Values(1, 2, 3, LineReader::kBlockSize),
+                       ::testing::ValuesIn(kSearches)),
     [](const ::testing::TestParamInfo<LineReaderRules::ParamType>& param_info) {
       const std::size_t chunk = std::get<1>(param_info.param);
       return std::get<0>(param_info.param).name + "_Chunk" +
-             (chunk == LineReader::kBlockSize ? "Block" : std::to_string(chunk));
+             (chunk == LineReader::kBlockSize ? "Block" : std::to_string(chunk)) + "_" +
+             NameOf(std::get<2>(param_info.param));
     });
+
+// Lines of every length around a word of the search and a block, with the
+// special bytes sprinkled in and every line end falling on the edges of
+// blocks of many sizes: every line that ForEachLine hands out, in place or
+// gathered, is the one the plain loop gives.
+std::string SprinkledLines(std::size_t size) {
+  std::uint32_t seed = 7;
+  const auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  std::string bytes;
+  while (bytes.size() < size) {
+    const std::size_t length = next(4) == 0 ? next(400) : next(90);
+    for (std::size_t i = 0; i < length; ++i) {
+      switch (next(150)) {
+        case 0:
+          bytes += '\0';
+          break;
+        case 1:
+          bytes += '\n';
+          break;
+        case 2:
+          bytes += "\n\r";
+          break;
+        default:
+          bytes += static_cast<char>('a' + next(26));
+      }
+    }
+    bytes += next(20) == 0 ? "\r" : "\r\n";
+  }
+  return bytes + "\032after the mark\r\n";
+}
+
+TEST(LineReader, EveryLineAgreesWithThePlainLoopOnLongInput) {
+  const std::string bytes = SprinkledLines(300000);
+  LineReader plain = ReaderOf(bytes, LineReader::kBlockSize, ByteSearch::Plain);
+  const std::vector<std::string> expected = GatheredLines(plain);
+  ASSERT_GT(expected.size(), 3000u);
+  for (const ByteSearch search : kSearches) {
+    if (!CpuCanSearch(search)) continue;
+    for (const std::size_t chunk : {std::size_t{63}, std::size_t{64}, std::size_t{65},
+                                    std::size_t{4097}, LineReader::kBlockSize}) {
+      LineReader reader = ReaderOf(bytes, chunk, search);
+      LineList list;
+      reader.ForEachLine(list);
+      EXPECT_TRUE(list.lines == expected) << NameOf(search) << ", chunks of " << chunk;
+    }
+  }
+}
 
 TEST(LineReader, LongestLineAndOneByteMore) {
   const std::string longest(32767, 'x');
-  LineReader reader = ReaderOf(longest + "\r\n" + longest + "y\r\n", 1000);
-  EXPECT_EQ(reader.NextLine(), longest);
-  EXPECT_EQ(RaisedBy([&] { reader.NextLine(); }), ErrorCode::ArgumentOutOfRange);
+  const std::string bytes = longest + "\r\n" + longest + "y\r\n";
+  for (const std::size_t chunk : {std::size_t{1000}, LineReader::kBlockSize}) {
+    LineReader reader = ReaderOf(bytes, chunk);
+    EXPECT_EQ(reader.NextLine(), longest);
+    EXPECT_EQ(RaisedBy([&] { reader.NextLine(); }), ErrorCode::ArgumentOutOfRange);
+
+    LineReader every_line = ReaderOf(bytes, chunk);
+    LineList list;
+    EXPECT_EQ(RaisedBy([&] { every_line.ForEachLine(list); }), ErrorCode::ArgumentOutOfRange);
+    EXPECT_EQ(list.lines, std::vector<std::string>{longest});
+  }
 }
 
 TEST(LineReader, InPlaceLineStaysValidUntilTheNextCall) {

@@ -55,13 +55,46 @@ TEST(PutFigureRight, AgreesWithAlignRightOfInt32OrMissing) {
   const std::string missing_texts[] = {"n/a", "", "not available", "-"};
   for (const std::int32_t value : values) {
     for (const std::string& missing : missing_texts) {
-      for (int width = 0; width <= 12; ++width) {
+      for (int width = 0; width <= 20; ++width) {
         std::string in_place(static_cast<std::size_t>(width), '#');
         PutFigureRight(in_place.data(), value, missing, static_cast<std::size_t>(width));
         EXPECT_EQ(in_place, AlignRight(Int32OrMissing(value, missing), width))
             << value << " '" << missing << "' " << width;
       }
     }
+  }
+}
+
+TEST(PutText, CopiesEveryLengthExactly) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('a' + i % 26);
+    std::string out(size + 2, '#');
+    EXPECT_EQ(PutText(out.data() + 1, text), out.data() + 1 + size);
+    EXPECT_EQ(out, "#" + text + "#") << size;
+  }
+}
+
+TEST(PutAlignedLeftAndRight, AgreeWithAlignLeftAndRight) {
+  const std::string texts[] = {
+      "", "a", "9:99/1", "Lighthouse Poin", "Lighthouse Point BBS", std::string(40, 'x')};
+  for (const std::string& text : texts) {
+    for (int width = 0; width <= 20; ++width) {
+      std::string left(static_cast<std::size_t>(width) + 1, '#');
+      std::string right = left;
+      PutAlignedLeft(left.data(), text, static_cast<std::size_t>(width));
+      PutAlignedRight(right.data(), text, static_cast<std::size_t>(width));
+      EXPECT_EQ(left, AlignLeft(text, width) + "#") << text << " " << width;
+      EXPECT_EQ(right, AlignRight(text, width) + "#") << text << " " << width;
+    }
+  }
+}
+
+TEST(PutTwoDigits, AgreesWithTwoDigitsForEverySixteenBitValue) {
+  for (int value = -32768; value <= 32767; ++value) {
+    char in_place[3] = "##";
+    PutTwoDigits(in_place, static_cast<std::int16_t>(value));
+    ASSERT_EQ(std::string(in_place), TwoDigits(static_cast<std::int16_t>(value))) << value;
   }
 }
 

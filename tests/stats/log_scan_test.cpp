@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,143 @@ TEST(SessionAssembler, TableOfLogs) {
   for (const ScanCase& c : cases) {
     EXPECT_EQ(Assemble(c.lines), c.records) << c.name;
   }
+}
+
+// Messages near every kind: its words in any case, cut short, followed by
+// figures of every shape TextToNumber knows, and bytes that fold onto the
+// words' letters or blanks.
+const char* const kNearMessages[] = {
+    "Ring",
+    "RINGING",
+    "Rin",
+    "Rung",
+    "No dial tone",
+    "NO DIAL",
+    "No\0dial",
+    "NoDial",
+    "Dialing 9:99/2",
+    "DIALIN",
+    "Dial",
+    "Connect 14400/ARQ/V42BIS",
+    "CONNECT 2400",
+    "connect fast",
+    "Connect",
+    "Connect 12 345",
+    "Connect 2400.5",
+    "Connect -5",
+    "Connect +5",
+    "Connect 1e3",
+    "Connect 1d2",
+    "Connect 7E",
+    "Connect 5 X",
+    "Connect &H10",
+    "Connect &17",
+    "Connect 00000000000000012",
+    "Connect 999999999",
+    "Connect 12345678/ARQ",
+    "Connect 00000001 x",
+    "Connect 5/ARQ/V42BIS",
+    "Connect 7\xb0 baud",
+    "Connect 7:8 baud",
+    "Connect 1234567890",
+    "Connect 12\t3",
+    "Connect  7 /x",
+    "Connect 5 .",
+    "Connect 5%",
+    "Connect 5 %",
+    "Connect 40000%",
+    "Connect 5&",
+    "Connect 3000000000",
+    "Connect 5 5",
+    "Connect 5\r5",
+    "Connect\n5",
+    "Received: 2/18432 Sent: 1/2048 CPS: 110 Total: 20480",
+    "received: 18432 sent: 2048 total: 20480",
+    "Received: 5/77 CPS: 1 Total: 77",
+    "RECEIVED: 1/2 SENT: 3/4 TOTAL: 5",
+    "Received:1/2 Sent: 3/4 Total: 5",
+    "Received: 1/2 Sent:3/4 Total:5",
+    "Received: 1/ 2 Sent: 3 /4 Total: 5",
+    "Received: 1/2.5 Sent: 3/4% Total: 5",
+    "Received: a:b Sent: : Total: :",
+    "Received: 1/2 Sent: 3/4 Total: 5 Sent: 7/8",
+    "Received: \0/1 Total: 2",
+    "Seconds: 187 System: 9:99/1@9",
+    "Seconds: 64 System: Tern Island @ 9:99/1",
+    "seconds: 5 system: Lighthouse Point BBS",
+    "Seconds: 3599 System: @",
+    "Seconds: 20",
+    "Seconds: none System: x",
+    "SECONDS: 12 345 SYSTEM: a@b@c",
+    "Seconds: 1.5e2 System: x",
+    "Seconds: -3 System: x",
+    "Seconds:7 System:x",
+    "Seconds: 7 System:: x System: y",
+    "Seconds: 9999999999 System: x",
+    "Seconds: 5 system\x1a x",
+    "Waiting for call",
+    "Sysop: Ann Marlow",
+    "CRC errors: 3",
+};
+
+// Lines made of the messages whole and cut at every length, in three
+// cases, under four tags, and lines cut short of the message.
+std::vector<std::string> LinesNearTheKinds() {
+  const auto swap_case = [](std::string text) {
+    for (char& byte : text) {
+      if (std::isalpha(static_cast<unsigned char>(byte))) byte ^= 0x20;
+    }
+    return text;
+  };
+  std::vector<std::string> lines;
+  for (const char* const tag : {"BINK", "Bink", "BINQ", "XFER"}) {
+    for (const char* const message : kNearMessages) {
+      const std::string whole = message;
+      for (const std::string& variant : {whole, swap_case(whole)}) {
+        for (std::size_t length = 0; length <= variant.size(); ++length) {
+          lines.push_back("+ 05 Mar 21:14:03 " + std::string(tag) + " " +
+                          variant.substr(0, length));
+        }
+      }
+    }
+  }
+  const std::string closing = kClose;
+  for (std::size_t length = 0; length < closing.size(); ++length) {
+    lines.push_back(closing.substr(0, length));
+  }
+  return lines;
+}
+
+// LineRead, the fast path, against the plain treatment of the table: the
+// same records handed over, the same error raised, line by line.
+TEST(SessionAssembler, FastPathAgreesWithThePlainTreatment) {
+  RecordingSink fast_sink;
+  RecordingSink plain_sink;
+  SessionAssembler fast(fast_sink);
+  SessionAssembler plain(plain_sink);
+  const std::vector<std::string> lines = LinesNearTheKinds();
+  std::size_t raised = 0;
+  // Each line follows a ring and a dialing line in turn, so that a change of
+  // direction always shows, and is followed by a closing line, so that
+  // what it set shows.
+  for (const std::string& line : lines) {
+    for (const std::string& before :
+         {Bink("05 Mar 21:14:00", "Ring"), Bink("05 Mar 21:14:00", "Dialing")}) {
+      fast.LineRead(before);
+      plain.TreatLineByTheTable(before);
+      const std::optional<ErrorCode> fast_error = RaisedBy([&] { fast.LineRead(line); });
+      const std::optional<ErrorCode> plain_error =
+          RaisedBy([&] { plain.TreatLineByTheTable(line); });
+      ASSERT_EQ(fast_error, plain_error) << line;
+      if (fast_error) ++raised;
+      fast.LineRead(kClose);
+      plain.TreatLineByTheTable(kClose);
+      ASSERT_EQ(fast_sink.records.size(), plain_sink.records.size()) << line;
+      ASSERT_EQ(Describe(fast_sink.records.back()), Describe(plain_sink.records.back())) << line;
+    }
+  }
+  EXPECT_GT(raised, 0u) << "some figures should be out of range";
+  EXPECT_GT(fast_sink.records.size(), lines.size());
 }
 
 TEST(SessionAssembler, FiguresOutsideThirtyTwoBitsStopTheScan) {
