@@ -32,7 +32,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # Long lines are where the reader and the scan have their limits.
 max_len_of() {
   case $1 in
-    read_line | scan_report) echo 65536 ;;
+    read_line) echo 65536 ;;
+    # Past the first read block, so that lines meet its edge.
+    scan_report) echo 81920 ;;
     *) echo 4096 ;;
   esac
 }
