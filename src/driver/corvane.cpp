@@ -66,7 +66,7 @@ void WriteBanner() {
 
   // The log opens before the report, so a missing log leaves an existing
   // report untouched.
-  const Channel log_channel = OpenForReading(settings.LogPath);
+  const Channel log_channel = OpenForReading(settings.LogPath, InputFormat::Recognise);
   const Channel report_channel = OpenForWriting(settings.ReportPath, settings.ReportPathAsWritten);
 
   if (!settings.HeaderPath.empty()) {

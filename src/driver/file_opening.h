@@ -12,8 +12,8 @@ namespace corvane {
 const std::string& CurrentFileName();
 
 // The one way a file the program reads is opened, so that CurrentFileName
-// always names it.
-Channel OpenForReading(std::string_view path);
+// always names it. The log alone is opened with InputFormat::Recognise.
+Channel OpenForReading(std::string_view path, InputFormat format = InputFormat::Plain);
 
 // Opens the report. CurrentFileName is the path as shown; the file is
 // opened, or created, under the path as written.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/input_format.h"
 #include "io/open_mode.h"
 
 namespace corvane {
@@ -16,7 +17,10 @@ inline constexpr Channel kLastChannel = 255;
 // The lowest channel no open file uses; reserves nothing.
 Channel NextFreeChannel();
 
-void OpenTextFile(std::string_view path, Channel channel, OpenMode mode);
+// A file opened for reading with InputFormat::Recognise is decompressed
+// when its first bytes show a compression.
+void OpenTextFile(std::string_view path, Channel channel, OpenMode mode,
+                  InputFormat format = InputFormat::Plain);
 
 // True when the next ReadLine would find no byte at all.
 bool AtEndOfFile(Channel channel);
