@@ -8,6 +8,7 @@
 #include "driver/configuration.h"
 #include "driver/error_trap.h"
 #include "driver/file_opening.h"
+#include "driver/report_extensions.h"
 #include "io/console.h"
 #include "stats/daily_report.h"
 #include "stats/log_scan.h"
@@ -68,6 +69,7 @@ void WriteBanner() {
   // report untouched.
   const Channel log_channel = OpenForReading(settings.LogPath, InputFormat::Recognise);
   const Channel report_channel = OpenForWriting(settings.ReportPath, settings.ReportPathAsWritten);
+  ReportExtensions extensions(settings, config.path);
 
   if (!settings.HeaderPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating header ", settings.HeaderPath)));
@@ -75,8 +77,9 @@ void WriteBanner() {
   }
 
   DailyReport report(report_channel, settings.MissingText);
-  ScanLog(log_channel, report);
+  ScanLog(log_channel, extensions.SinkFor(report_channel, report));
   CloseChannels({log_channel});
+  extensions.FinishScan();
 
   if (!settings.FooterPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating footer ", settings.FooterPath)));
@@ -85,6 +88,7 @@ void WriteBanner() {
   CloseChannels({report_channel});
 
   WriteLine(kConsole, StatusLine(JoinText("Output written to ", settings.ReportPath)));
+  extensions.ShowWrittenFiles();
   WriteLine(kConsole, StatusLine(JoinText(kProgramName, " complete.")));
   EndProgram(ExitStatus::Normal);
 }
