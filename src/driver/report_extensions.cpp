@@ -31,7 +31,8 @@ ReportExtensions::ReportExtensions(const Settings& settings, std::string_view co
 
 SessionSink& ReportExtensions::SinkFor(Channel report, DailyReport& daily_report) {
   SessionSink* report_sink = &daily_report;
-  if (settings_.Totals == TotalsSetting::On) report_sink = &totals_.emplace(report, daily_report);
+  if (settings_.Totals == TotalsSetting::On)
+    report_sink = &totals_.emplace(report, daily_report, settings_.MissingText);
   if (!csv_channel_) return *report_sink;
   csv_.emplace(*csv_channel_);
   fan_out_.Add(*report_sink);

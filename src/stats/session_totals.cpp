@@ -6,6 +6,10 @@ namespace corvane {
 
 namespace {
 
+// A row's figure columns are nine wide; the missing text is cut as there,
+// losing characters at its start.
+constexpr std::size_t kFigureWidth = 9;
+
 std::int64_t CheckedSum(std::int64_t first, std::int64_t second) {
   std::int64_t sum = 0;
   if (__builtin_add_overflow(first, second, &sum)) throw RuntimeError(ErrorCode::Overflow);
@@ -16,19 +20,33 @@ std::string TwoDigitText(std::int64_t value) {
   return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
+bool CountedNone(const FigureSum& figure) { return figure.counted == 0 && figure.LeavesSomeOut(); }
+
+std::string WithMarker(std::string text, const FigureSum& figure) {
+  return text + (figure.LeavesSomeOut() ? "*" : " ");
+}
+
+std::string MissingFigure(std::string_view missing_text) {
+  const std::size_t cut =
+      missing_text.size() > kFigureWidth ? missing_text.size() - kFigureWidth : 0;
+  return std::string(missing_text.substr(cut)) + " ";
+}
+
 }  // namespace
 
 void FigureSum::Add(std::int32_t figure) {
   if (figure < 0) {
-    leaves_some_out = true;
+    ++left_out;
     return;
   }
   sum = CheckedSum(sum, figure);
+  ++counted;
 }
 
 void FigureSum::Add(const FigureSum& other) {
   sum = CheckedSum(sum, other.sum);
-  leaves_some_out = leaves_some_out || other.leaves_some_out;
+  counted = CheckedSum(counted, other.counted);
+  left_out = CheckedSum(left_out, other.left_out);
 }
 
 void SessionTotals::Add(const SessionRecord& record) {
@@ -60,18 +78,14 @@ std::string OnlineTimeText(std::int64_t seconds) {
          TwoDigitText(seconds % 60);
 }
 
-namespace {
-
-std::string Marker(const FigureSum& figure) { return figure.leaves_some_out ? "*" : " "; }
-
-}  // namespace
-
-std::string SumWithMarker(const FigureSum& figure) {
-  return std::to_string(figure.sum) + Marker(figure);
+std::string SumWithMarker(const FigureSum& figure, std::string_view missing_text) {
+  if (CountedNone(figure)) return MissingFigure(missing_text);
+  return WithMarker(std::to_string(figure.sum), figure);
 }
 
-std::string OnlineTimeWithMarker(const FigureSum& seconds) {
-  return OnlineTimeText(seconds.sum) + Marker(seconds);
+std::string OnlineTimeWithMarker(const FigureSum& seconds, std::string_view missing_text) {
+  if (CountedNone(seconds)) return MissingFigure(missing_text);
+  return WithMarker(OnlineTimeText(seconds.sum), seconds);
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "stats/session_record.h"
 
@@ -13,11 +14,13 @@ namespace corvane {
 // sum says so.
 struct FigureSum {
   std::int64_t sum = 0;
-  bool leaves_some_out = false;
+  std::int64_t counted = 0;
+  std::int64_t left_out = 0;
 
   // Raises 6 when the sum would pass the 64-bit range.
   void Add(std::int32_t figure);
   void Add(const FigureSum& other);
+  bool LeavesSomeOut() const { return left_out > 0; }
 };
 
 // The totals of a run of sessions: one day's, one system's, the whole log's.
@@ -43,9 +46,11 @@ std::string OnlineTimeText(std::int64_t seconds);
 
 // The decimal digits of the sum, then "*" when it leaves some out, else a
 // blank: the marker's column is always there, so that the digits of a
-// column of sums stand one under the other.
-std::string SumWithMarker(const FigureSum& figure);
-// The online time of a sum of seconds, with the same marker column.
-std::string OnlineTimeWithMarker(const FigureSum& seconds);
+// column of sums stand one under the other. A sum that counted no figure at
+// all is not 0 but missing: the missing text, cut to a row's figure width
+// as a row cuts it, and a blank.
+std::string SumWithMarker(const FigureSum& figure, std::string_view missing_text);
+// The online time of a sum of seconds, shown the same way.
+std::string OnlineTimeWithMarker(const FigureSum& seconds, std::string_view missing_text);
 
 }  // namespace corvane

@@ -16,12 +16,13 @@ constexpr std::size_t kReceivedEnd = 44;
 constexpr std::size_t kSentEnd = 56;
 constexpr std::size_t kOnlineEnd = 67;
 
-std::vector<LinePiece> RowPieces(std::string_view system, const SessionTotals& totals) {
+std::vector<LinePiece> RowPieces(std::string_view system, const SessionTotals& totals,
+                                 std::string_view missing_text) {
   return {LeadingPiece(std::string(system.substr(0, kNameWidth))),
           {std::to_string(totals.sessions), kSessionsEnd},
-          {SumWithMarker(totals.received), kReceivedEnd},
-          {SumWithMarker(totals.sent), kSentEnd},
-          {OnlineTimeWithMarker(totals.seconds), kOnlineEnd}};
+          {SumWithMarker(totals.received, missing_text), kReceivedEnd},
+          {SumWithMarker(totals.sent, missing_text), kSentEnd},
+          {OnlineTimeWithMarker(totals.seconds, missing_text), kOnlineEnd}};
 }
 
 void AppendLines(std::vector<std::string>& lines, const std::vector<LinePiece>& pieces) {
@@ -44,7 +45,7 @@ void SystemTable::Add(const SessionRecord& record) {
   }
 }
 
-std::vector<std::string> SystemTable::Lines() const {
+std::vector<std::string> SystemTable::Lines(std::string_view missing_text) const {
   if (rows_.empty()) return {};
   std::vector<const Row*> order;
   order.reserve(rows_.size());
@@ -64,8 +65,9 @@ std::vector<std::string> SystemTable::Lines() const {
                       {std::string(10, '-'), kReceivedEnd - 1},
                       {std::string(10, '-'), kSentEnd - 1},
                       {std::string(9, '-'), kOnlineEnd - 1}});
-  for (const Row* row : order) AppendLines(lines, RowPieces(row->system, row->totals));
-  if (others_.sessions > 0) AppendLines(lines, RowPieces("(other systems)", others_));
+  for (const Row* row : order)
+    AppendLines(lines, RowPieces(row->system, row->totals, missing_text));
+  if (others_.sessions > 0) AppendLines(lines, RowPieces("(other systems)", others_, missing_text));
   return lines;
 }
 

@@ -26,7 +26,7 @@ class SystemTable {
   void Add(const SessionRecord& record);
 
   // The column headings and one row per system; none without a session.
-  std::vector<std::string> Lines() const;
+  std::vector<std::string> Lines(std::string_view missing_text) const;
 
  private:
   struct Row {

@@ -23,16 +23,17 @@ std::string SessionsText(std::int64_t sessions) {
 
 }  // namespace
 
-std::vector<std::string> TotalsRowLines(const SessionTotals& totals) {
+std::vector<std::string> TotalsRowLines(const SessionTotals& totals,
+                                        std::string_view missing_text) {
   // The words are pieces of their own, so that even the widest counts
   // break onto a second line rather than past the report's width.
   return LayOutPieces({LeadingPiece("Total:"),
                        {SessionsText(totals.sessions), 0},
                        {std::to_string(totals.inbound) + " in,", 0},
                        {std::to_string(totals.outbound) + " out", 0},
-                       {SumWithMarker(totals.received), kReceivedEnd},
-                       {SumWithMarker(totals.sent), kSentEnd},
-                       {OnlineTimeWithMarker(totals.seconds), kOnlineEnd}});
+                       {SumWithMarker(totals.received, missing_text), kReceivedEnd},
+                       {SumWithMarker(totals.sent, missing_text), kSentEnd},
+                       {OnlineTimeWithMarker(totals.seconds, missing_text), kOnlineEnd}});
 }
 
 void TotalsReport::SessionEnded(const SessionRecord& record) {
@@ -53,7 +54,7 @@ void TotalsReport::WriteClosingTotals() {
 
 void TotalsReport::WriteDayTotals() {
   WriteLine(report_, kSeparatorLine);
-  WriteLines(TotalsRowLines(day_totals_));
+  WriteLines(TotalsRowLines(day_totals_, missing_text_));
   chart_.AddDay(day_, day_totals_.BytesMoved());
   day_totals_ = {};
 }
@@ -63,15 +64,15 @@ void TotalsReport::WriteAllDays() {
   WriteLine(report_, "  -- Statistics for all days --");
   WriteLine(report_, "");
   WriteLine(report_, kSeparatorLine);
-  WriteLines(TotalsRowLines(all_days_));
-  if (all_days_.received.leaves_some_out || all_days_.sent.leaves_some_out ||
-      all_days_.seconds.leaves_some_out) {
+  WriteLines(TotalsRowLines(all_days_, missing_text_));
+  if (all_days_.received.LeavesSomeOut() || all_days_.sent.LeavesSomeOut() ||
+      all_days_.seconds.LeavesSomeOut()) {
     WriteLine(report_, kLegend);
   }
   WriteLine(report_, "");
-  WriteLines(chart_.Lines());
+  WriteLines(chart_.Lines(missing_text_));
   WriteLine(report_, "");
-  WriteLines(systems_.Lines());
+  WriteLines(systems_.Lines(missing_text_));
 }
 
 void TotalsReport::WriteLines(const std::vector<std::string>& lines) {

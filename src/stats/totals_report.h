@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/text_file.h"
@@ -18,7 +20,8 @@ namespace corvane {
 // come before the next day's heading.
 class TotalsReport : public SessionSink {
  public:
-  TotalsReport(Channel report, SessionSink& rows) : report_(report), rows_(rows) {}
+  TotalsReport(Channel report, SessionSink& rows, std::string missing_text)
+      : report_(report), rows_(rows), missing_text_(std::move(missing_text)) {}
 
   void SessionEnded(const SessionRecord& record) override;
 
@@ -33,6 +36,7 @@ class TotalsReport : public SessionSink {
 
   Channel report_;
   SessionSink& rows_;
+  std::string missing_text_;
   std::string day_;
   SessionTotals day_totals_;
   SessionTotals all_days_;
@@ -42,6 +46,6 @@ class TotalsReport : public SessionSink {
 
 // The totals row: the sessions, in and out, then the received and sent sums
 // and the online time under their columns, each followed by its marker.
-std::vector<std::string> TotalsRowLines(const SessionTotals& totals);
+std::vector<std::string> TotalsRowLines(const SessionTotals& totals, std::string_view missing_text);
 
 }  // namespace corvane

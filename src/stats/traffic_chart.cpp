@@ -36,12 +36,12 @@ void TrafficChart::AddDay(std::string_view day, const FigureSum& bytes_moved) {
   }
 }
 
-std::vector<std::string> TrafficChart::Lines() const {
+std::vector<std::string> TrafficChart::Lines(std::string_view missing_text) const {
   if (bars_.empty()) return {};
   std::size_t figure_width = 0;
   std::int64_t largest = 0;
   for (const Bar& bar : bars_) {
-    figure_width = std::max(figure_width, SumWithMarker(bar.bytes_moved).size());
+    figure_width = std::max(figure_width, SumWithMarker(bar.bytes_moved, missing_text).size());
     largest = std::max(largest, bar.bytes_moved.sum);
   }
   // One blank between the longest bar and the widest figure.
@@ -53,7 +53,8 @@ std::vector<std::string> TrafficChart::Lines() const {
     const std::size_t length = BarLength(bar.bytes_moved.sum, largest, room);
     line.append(length, '#');
     line.append(room - length + 1, ' ');
-    line += AlignRight(SumWithMarker(bar.bytes_moved), static_cast<int>(figure_width));
+    line +=
+        AlignRight(SumWithMarker(bar.bytes_moved, missing_text), static_cast<int>(figure_width));
     lines.push_back(TrimRight(line));
   }
   return lines;

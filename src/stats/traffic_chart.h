@@ -22,7 +22,7 @@ class TrafficChart {
   void AddDay(std::string_view day, const FigureSum& bytes_moved);
 
   // The title, an empty line and one line per bar; none without a day.
-  std::vector<std::string> Lines() const;
+  std::vector<std::string> Lines(std::string_view missing_text) const;
 
  private:
   struct Bar {
