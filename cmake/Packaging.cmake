@@ -10,6 +10,8 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/examples/header.txt"
   "${PROJECT_SOURCE_DIR}/examples/footer.txt"
   "${PROJECT_SOURCE_DIR}/examples/binkley.log"
+  "${PROJECT_SOURCE_DIR}/examples/totals.cfg"
+  "${PROJECT_SOURCE_DIR}/examples/binkley.log.1.gz"
   "${PROJECT_SOURCE_DIR}/packaging/copyright"
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -37,7 +37,7 @@ fi
 doc=$root/usr/share/doc/corvane
 [ -s "$doc/README.md" ] || fail "usr/share/doc/corvane/README.md missing"
 # Byte for byte: a changed line end would break the example.
-for name in CORVANE.CFG header.txt footer.txt binkley.log; do
+for name in CORVANE.CFG header.txt footer.txt binkley.log totals.cfg binkley.log.1.gz; do
   if [ ! -f "$doc/$name" ]; then
     fail "usr/share/doc/corvane/$name missing"
   elif ! cmp -s "$source/examples/$name" "$doc/$name"; then
