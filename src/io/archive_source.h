@@ -6,10 +6,9 @@
 #include <memory>
 #include <optional>
 
+#include "io/archive_library.h"
 #include "io/block_source.h"
 #include "text/runtime_error.h"
-
-struct archive;
 
 namespace corvane {
 
@@ -22,7 +21,8 @@ class ArchiveSource : public BlockSource {
  public:
   static constexpr std::size_t kInputSize = std::size_t{64} * 1024;
 
-  // Raises 7 when there is no memory for the decompressor.
+  // Raises 7 when there is no memory for the decompressor, 57 when
+  // libarchive cannot be loaded.
   explicit ArchiveSource(std::unique_ptr<BlockSource> compressed);
   ~ArchiveSource() override;
   ArchiveSource(const ArchiveSource&) = delete;
@@ -37,6 +37,7 @@ class ArchiveSource : public BlockSource {
   [[noreturn]] void RaiseFailure();
   static ssize_t ReadCompressed(struct archive* archive, void* self, const void** buffer);
 
+  ArchiveLibrary library_;
   std::unique_ptr<BlockSource> compressed_;
   std::unique_ptr<char[]> input_;
   struct archive* archive_ = nullptr;

@@ -128,6 +128,33 @@ TEST(CompressedLog, ReadsAsItsPlainLogDoesFromAFileStandardInputOrAPipe) {
   }
 }
 
+// libarchive and what it links slow every start, so a run loads it only
+// for the formats that need it; the dynamic loader's own report says which.
+TEST(CompressedLog, LibarchiveIsLoadedOnlyForBzip2XzAndZstd) {
+  const std::string log = ExampleLog();
+  for (const Compressor& compressor : Compressors()) {
+    const std::optional<std::string> packed = CompressedWith(compressor, log);
+    if (!packed) continue;
+    Site site;
+    Configure(site, "binkley.log");
+    site.Write("binkley.log", *packed);
+    RunOptions options;
+    options.environment = {{"LD_DEBUG", "files"}};
+    const RunResult run = site.RunWith(options);
+    EXPECT_EQ(run.exit_status, 0);
+    const bool loaded = run.standard_error.find("libarchive.so") != std::string::npos;
+    EXPECT_EQ(loaded, compressor.name != "gzip") << compressor.name;
+  }
+  Site site;
+  Configure(site, "binkley.log");
+  site.Write("binkley.log", log);
+  RunOptions options;
+  options.environment = {{"LD_DEBUG", "files"}};
+  const RunResult run = site.RunWith(options);
+  ASSERT_NE(run.standard_error.find("libz.so"), std::string::npos) << "the loader said nothing";
+  EXPECT_EQ(run.standard_error.find("libarchive.so"), std::string::npos);
+}
+
 TEST(CompressedLog, GzipMembersOneAfterAnother) {
   const std::string log = ExampleLog();
   const std::size_t half = log.find("\r\n", log.size() / 2) + 2;
