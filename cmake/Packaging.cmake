@@ -52,8 +52,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libarchive is loaded at run time, so dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13")
+# The decompressors are loaded at run time, so dpkg-shlibdeps cannot see
+# them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "zlib1g, libarchive13")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(CORVANE_PACKAGE_HOMEPAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CORVANE_PACKAGE_HOMEPAGE}")

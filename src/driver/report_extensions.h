@@ -23,7 +23,7 @@ class ReportExtensions {
   // log or the report is refused by the open itself, since both are open.
   ReportExtensions(const Settings& settings, std::string_view config_path);
 
-  // The sink the scan feeds.
+  // The sink the scan feeds: the daily report itself when neither is on.
   SessionSink& SinkFor(Channel report, DailyReport& daily_report);
 
   // After the scan, before the footer: closes the CSV and writes the

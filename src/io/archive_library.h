@@ -3,19 +3,18 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <memory>
+#include "io/shared_library.h"
 
 namespace corvane {
 
 // The libarchive functions ArchiveSource calls, taken from the library when
 // a bzip2, xz or zstd log is met. libarchive and what it links (libxml2,
-// ICU and more) add milliseconds to a program's start, so a run of a plain
-// or gzip log never loads it.
-class ArchiveLibrary {
- public:
+// ICU and more) add milliseconds to a program's start.
+struct ArchiveLibrary {
   // Raises 57 when the library or one of its functions cannot be had.
   ArchiveLibrary();
 
+  SharedLibrary library;
   decltype(&archive_read_new) read_new = nullptr;
   decltype(&archive_read_free) read_free = nullptr;
   decltype(&archive_read_support_filter_bzip2) support_filter_bzip2 = nullptr;
@@ -28,13 +27,6 @@ class ArchiveLibrary {
   decltype(&archive_read_data) read_data = nullptr;
   decltype(&archive_set_error) set_error = nullptr;
   decltype(&archive_errno) error_number = nullptr;
-
- private:
-  struct Unloader {
-    void operator()(void* handle) const;
-  };
-  // Unloaded when the source that read the log goes.
-  std::unique_ptr<void, Unloader> handle_;
 };
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "io/archive_source.h"
+#include "io/descriptor.h"
 #include "io/gzip_source.h"
 
 namespace corvane {
@@ -72,6 +73,29 @@ std::unique_ptr<BlockSource> DecoderFor(Compression compression,
   return std::make_unique<ArchiveSource>(std::move(compressed));
 }
 
+constexpr std::size_t LongestSignature() {
+  std::size_t longest = 0;
+  for (const Signature& signature : kSignatures) {
+    longest = std::max(longest, signature.bytes.size());
+  }
+  return longest;
+}
+
+// What the first bytes of a file show, read where it stands without moving
+// it; nullopt for a pipe or terminal, which cannot be read so, and for a
+// read that fails, which the scan then meets as it always did.
+std::optional<Compression> CompressionAtStartOf(int descriptor) {
+  const off_t offset = ::lseek(descriptor, 0, SEEK_CUR);
+  if (offset < 0) return std::nullopt;
+  char bytes[LongestSignature()];
+  const ssize_t count =
+      RetryingInterrupts([&] { return ::pread(descriptor, bytes, sizeof bytes, offset); });
+  if (count < 0) return std::nullopt;
+  // A file that hands out fewer bytes ends there.
+  return CompressionOf(std::string_view(bytes, static_cast<std::size_t>(count)))
+      .value_or(Compression::None);
+}
+
 }  // namespace
 
 std::optional<Compression> CompressionOf(std::string_view first_bytes) {
@@ -109,8 +133,15 @@ std::size_t RecognisingSource::ReadFirstBlock(char* into, std::size_t capacity) 
 }
 
 std::unique_ptr<BlockSource> SourceFor(Descriptor descriptor, InputFormat format) {
+  const int file = descriptor.Get();
   auto raw = std::make_unique<DescriptorSource>(std::move(descriptor));
   if (format == InputFormat::Plain) return raw;
+  // A file's first bytes can be looked at without reading them away, and a
+  // plain log then gets the very source it always had.
+  if (const std::optional<Compression> compression = CompressionAtStartOf(file)) {
+    if (*compression == Compression::None) return raw;
+    return DecoderFor(*compression, std::move(raw));
+  }
   return std::make_unique<RecognisingSource>(std::move(raw));
 }
 

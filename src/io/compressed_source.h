@@ -18,9 +18,9 @@ enum class Compression { None, Gzip, Bzip2, Xz, Zstd };
 // byte at a time).
 std::optional<Compression> CompressionOf(std::string_view first_bytes);
 
-// A log's bytes: decompressed when its first bytes show a compression, else
-// handed out exactly as they come, the first block included, so that a
-// plain log is read as it always was.
+// A log's bytes from a pipe or terminal, whose first bytes can only be
+// looked at by reading them: decompressed when they show a compression,
+// else handed out exactly as they come, the first block included.
 class RecognisingSource : public BlockSource {
  public:
   explicit RecognisingSource(std::unique_ptr<BlockSource> raw) : raw_(std::move(raw)) {}
@@ -35,7 +35,9 @@ class RecognisingSource : public BlockSource {
   bool recognised_ = false;
 };
 
-// The source a file opened for reading is read through.
+// The source a file opened for reading is read through. A log that is a
+// file is looked at where it stands; a plain one gets the descriptor's own
+// source, as every other file does.
 std::unique_ptr<BlockSource> SourceFor(Descriptor descriptor, InputFormat format);
 
 }  // namespace corvane

@@ -19,10 +19,11 @@ constexpr int kGzipOnly = 16 + MAX_WBITS;
 GzipSource::GzipSource(std::unique_ptr<BlockSource> compressed)
     : compressed_(std::move(compressed)), input_(new (std::nothrow) unsigned char[kInputSize]) {
   if (!input_) throw RuntimeError(ErrorCode::OutOfBufferMemory);
-  if (inflateInit2(&stream_, kGzipOnly) != Z_OK) throw RuntimeError(ErrorCode::OutOfBufferMemory);
+  if (zlib_.InflateInit2(&stream_, kGzipOnly) != Z_OK)
+    throw RuntimeError(ErrorCode::OutOfBufferMemory);
 }
 
-GzipSource::~GzipSource() { inflateEnd(&stream_); }
+GzipSource::~GzipSource() { zlib_.inflate_end(&stream_); }
 
 bool GzipSource::FillInput() {
   const std::size_t count =
@@ -47,10 +48,10 @@ std::size_t GzipSource::ReadBlock(char* into, std::size_t capacity) {
       break;
     }
     between_members_ = false;
-    const int result = inflate(&stream_, Z_NO_FLUSH);
+    const int result = zlib_.inflate_some(&stream_, Z_NO_FLUSH);
     if (result == Z_STREAM_END) {
       // Whatever follows a member must be another member.
-      if (inflateReset(&stream_) != Z_OK) throw RuntimeError(ErrorCode::DeviceError);
+      if (zlib_.inflate_reset(&stream_) != Z_OK) throw RuntimeError(ErrorCode::DeviceError);
       between_members_ = true;
     } else if (result == Z_MEM_ERROR) {
       throw RuntimeError(ErrorCode::OutOfBufferMemory);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "io/block_source.h"
+#include "io/zlib_library.h"
 
 namespace corvane {
 
@@ -17,7 +18,8 @@ class GzipSource : public BlockSource {
  public:
   static constexpr std::size_t kInputSize = std::size_t{64} * 1024;
 
-  // Raises 7 when there is no memory for the decompressor.
+  // Raises 7 when there is no memory for the decompressor, 57 when zlib
+  // cannot be loaded.
   explicit GzipSource(std::unique_ptr<BlockSource> compressed);
   ~GzipSource() override;
   GzipSource(const GzipSource&) = delete;
@@ -28,6 +30,7 @@ class GzipSource : public BlockSource {
  private:
   bool FillInput();
 
+  ZlibLibrary zlib_;
   std::unique_ptr<BlockSource> compressed_;
   std::unique_ptr<unsigned char[]> input_;
   z_stream stream_{};
