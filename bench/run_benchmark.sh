@@ -170,3 +170,41 @@ printf '%-6s %5s %11s | %8s %8s | %17s | %17s | %8s %9s\n' \
 for size in "${sizes[@]}"; do
   bench_plain_log "$size"
 done
+
+# --- Compressed logs --------------------------------------------------------
+# corvane on a gzip of a generated log against `zcat log.gz | wc -l`, the
+# floor for reading a compressed log at all, run by turns. GZIP_MIB sets the
+# plain log's size (default: the last size above); GZIP_MIB=0 skips this.
+bench_gzip() {
+  local size=$1 gz=$work_dir/binkley.log.gz
+  command -v gzip >/dev/null || die "gzip is not installed"
+  "$loggen" $((size * 1048576)) "$log" || die "corvane_loggen failed"
+  gzip -6 -c "$log" >"$gz"
+  rm -f "$log"
+  printf 'CORVANE binkley.log.gz\r\nMSG report.txt\r\n' >"$work_dir/GZIP.CFG"
+  gzip_corvane() {
+    (cd "$work_dir" && "$corvane" -C GZIP.CFG) >/dev/null 2>&1 || die "corvane failed on the gzip log"
+  }
+  zcat_lines() { zcat "$gz" | wc -l >"$work_dir/count.txt"; }
+  gzip_corvane
+  zcat_lines
+
+  local corvane_gzip=() zcat_times=()
+  for ((run = 0; run < runs; run++)); do
+    corvane_gzip+=("$(time_ns gzip_corvane)")
+    zcat_times+=("$(time_ns zcat_lines)")
+  done
+  echo
+  printf '%8s %11s | %8s %8s | %8s %8s | %9s\n' \
+    "gzip MiB" "gz bytes" "corvane" "MB/s" "zcat|wc" "MB/s" "c/zcat|wc"
+  awk -v mib="$size" -v gz="$(wc -c <"$gz")" -v bytes=$((size * 1048576)) \
+    -v c="$(median "${corvane_gzip[@]}")" -v z="$(median "${zcat_times[@]}")" 'BEGIN {
+      c /= 1e9; z /= 1e9
+      printf "%8d %11d | %8.4f %8.1f | %8.4f %8.1f | %9.2f\n",
+        mib, gz, c, bytes / 1e6 / c, z, bytes / 1e6 / z, c / z }'
+  rm -f "$gz" "$report"
+}
+
+gzip_mib=${GZIP_MIB:-${sizes[${#sizes[@]} - 1]}}
+[[ $gzip_mib =~ ^[0-9]+$ ]] || die "GZIP_MIB must be a whole number of MiB: $gzip_mib"
+[[ $gzip_mib -eq 0 ]] || bench_gzip "$gzip_mib"

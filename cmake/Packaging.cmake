@@ -10,6 +10,8 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/examples/header.txt"
   "${PROJECT_SOURCE_DIR}/examples/footer.txt"
   "${PROJECT_SOURCE_DIR}/examples/binkley.log"
+  "${PROJECT_SOURCE_DIR}/examples/totals.cfg"
+  "${PROJECT_SOURCE_DIR}/examples/binkley.log.1.gz"
   "${PROJECT_SOURCE_DIR}/packaging/copyright"
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The nightly job's examples: for the sysop to copy and fill in, never active
@@ -58,6 +60,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The decompressors are loaded at run time, so dpkg-shlibdeps cannot see
+# them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "zlib1g, libarchive13")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(CORVANE_PACKAGE_HOMEPAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CORVANE_PACKAGE_HOMEPAGE}")

@@ -1,10 +1,12 @@
-// Scanning any log into a daily report never crashes and lets only
-// RuntimeError 5, 6 or 13 out (a long line, a figure out of range or with a
-// bad type mark). Split at its CR LF pairs, the report has no line over 67
-// bytes, ends with CR LF, and is empty or opens with an empty line (the
-// first day heading's). The plain loop of AtEndOfFile and ReadLine, with
-// every line treated by the plain form of the table, gives the same report
-// and stops with the same error.
+// Scanning any log into a daily report with totals, and into a CSV of its
+// sessions, never crashes and lets only RuntimeError 5, 6 or 13 out (a long
+// line, a figure out of range or with a bad type mark). Split at its CR LF
+// pairs, the report has no line over 67 bytes, ends with CR LF, and is empty
+// or opens with an empty line (the first day heading's); its all-days total
+// counts every session. The CSV is well-formed RFC 4180 in UTF-8: a header
+// and one record of nine fields per session. The plain loop of AtEndOfFile
+// and ReadLine, with every line treated by the plain form of the table,
+// gives the same report and CSV and stops with the same error.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,9 @@
 #include "io/text_file.h"
 #include "stats/daily_report.h"
 #include "stats/log_scan.h"
+#include "stats/session_csv.h"
+#include "stats/session_fan_out.h"
+#include "stats/totals_report.h"
 
 namespace {
 
@@ -23,37 +28,18 @@ using corvane::RuntimeError;
 using corvane::fuzz::Check;
 
 constexpr std::size_t kRowWidth = 67;
-constexpr corvane::Channel kLog = 1;
-constexpr corvane::Channel kReport = 2;
+constexpr std::string_view kAllDaysTotal = "\r\n  -- Statistics for all days --\r\n\r\n";
 
-using Scan = void (*)(corvane::DailyReport&);
+struct SessionCounter : corvane::SessionSink {
+  void SessionEnded(const corvane::SessionRecord&) override { ++sessions; }
+  long sessions = 0;
+};
 
-// The error the scan stopped with, 0 when it read the log to its end.
-int ReportInto(const std::string& log_path, const std::string& report_path, Scan scan) {
-  corvane::OpenTextFile(log_path, kLog, corvane::OpenMode::Reading);
-  corvane::OpenTextFile(report_path, kReport, corvane::OpenMode::Writing);
-  int code = 0;
-  try {
-    corvane::DailyReport daily_report(kReport, "n/a");
-    scan(daily_report);
-  } catch (const RuntimeError& error) {
-    corvane::fuzz::RequireCode(
-        error, {ErrorCode::ArgumentOutOfRange, ErrorCode::Overflow, ErrorCode::TypeMismatch});
-    code = static_cast<int>(error.Code());
+void CheckReport(std::string_view report, long sessions, bool completed) {
+  if (report.empty()) {
+    Check(sessions == 0, "sessions but no report");
+    return;
   }
-  corvane::CloseChannels({kLog, kReport});
-  return code;
-}
-
-void FastScan(corvane::DailyReport& daily_report) { corvane::ScanLog(kLog, daily_report); }
-
-void PlainScan(corvane::DailyReport& daily_report) {
-  corvane::SessionAssembler assembler(daily_report);
-  while (!corvane::AtEndOfFile(kLog)) assembler.TreatLineByTheTable(corvane::ReadLine(kLog));
-}
-
-void CheckReport(std::string_view report) {
-  if (report.empty()) return;
   Check(report.starts_with("\r\n"), "the report opens with an empty line");
   Check(report.ends_with("\r\n"), "the report ends with CR LF");
   std::size_t start = 0;
@@ -62,6 +48,116 @@ void CheckReport(std::string_view report) {
     Check(end - start <= kRowWidth, "a report line is longer than 67 bytes");
     start = end + 2;
   }
+  if (!completed) return;
+  // The all-days block's separator line, then its totals row.
+  const std::size_t block = report.find(kAllDaysTotal);
+  Check(block != std::string_view::npos, "no all-days block");
+  const std::size_t row = report.find("\r\n  Total: ", block + kAllDaysTotal.size());
+  const std::string expected = "\r\n  Total: " + std::to_string(sessions) + " session";
+  Check(report.substr(row, expected.size()) == expected, "the all-days total miscounts");
+}
+
+// Well-formed UTF-8: every sequence complete and of its shortest length.
+bool IsUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC2 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                                             : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    for (std::size_t next = 1; next < length; ++next) {
+      if ((static_cast<unsigned char>(text[at + next]) & 0xC0) != 0x80) return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+// RFC 4180: records end with CR LF; a field is quoted, with quotes doubled
+// inside, or holds no quote, comma, CR or LF. Counts the records, and
+// fails when one has other than nine fields.
+long CsvRecords(std::string_view csv) {
+  long records = 0;
+  std::size_t at = 0;
+  std::size_t fields = 1;
+  while (at < csv.size()) {
+    if (csv[at] == '"') {
+      for (++at;; at += 2) {
+        at = csv.find('"', at);
+        Check(at != std::string_view::npos, "a quoted field is not closed");
+        if (at + 1 >= csv.size() || csv[at + 1] != '"') break;
+      }
+      ++at;
+    } else {
+      at = csv.find_first_of(",\r\n\"", at);
+      Check(at != std::string_view::npos, "the CSV does not end with CR LF");
+      Check(csv[at] != '"' && csv[at] != '\n', "a bare quote or LF in a field");
+    }
+    if (csv.substr(at, 1) == ",") {
+      ++fields;
+      ++at;
+      continue;
+    }
+    Check(csv.substr(at, 2) == "\r\n", "a field runs on past its end");
+    Check(fields == 9, "a record has other than nine fields");
+    ++records;
+    fields = 1;
+    at += 2;
+  }
+  return records;
+}
+
+constexpr corvane::Channel kLog = 1;
+constexpr corvane::Channel kReport = 2;
+constexpr corvane::Channel kCsv = 3;
+
+struct Outputs {
+  std::string report;
+  std::string csv;
+};
+
+// The error the scan stopped with (0 when it read the log to its end and
+// wrote the closing totals), and the sessions it handed out.
+struct ScanResult {
+  int code = 0;
+  long sessions = 0;
+};
+
+using Scan = void (*)(corvane::SessionSink&);
+
+void FastScan(corvane::SessionSink& sink) { corvane::ScanLog(kLog, sink); }
+
+void PlainScan(corvane::SessionSink& sink) {
+  corvane::SessionAssembler assembler(sink);
+  while (!corvane::AtEndOfFile(kLog)) assembler.TreatLineByTheTable(corvane::ReadLine(kLog));
+}
+
+ScanResult ScanInto(const std::string& log_path, const Outputs& outputs, Scan scan) {
+  corvane::OpenTextFile(log_path, kLog, corvane::OpenMode::Reading);
+  corvane::OpenTextFile(outputs.report, kReport, corvane::OpenMode::Writing);
+  corvane::OpenTextFile(outputs.csv, kCsv, corvane::OpenMode::Writing);
+  SessionCounter counter;
+  ScanResult result;
+  try {
+    corvane::DailyReport daily_report(kReport, "n/a");
+    corvane::TotalsReport totals(kReport, daily_report, "n/a");
+    corvane::SessionCsv session_csv(kCsv);
+    corvane::SessionFanOut sinks;
+    sinks.Add(totals);
+    sinks.Add(session_csv);
+    sinks.Add(counter);
+    scan(sinks);
+    totals.WriteClosingTotals();
+  } catch (const RuntimeError& error) {
+    corvane::fuzz::RequireCode(
+        error, {ErrorCode::ArgumentOutOfRange, ErrorCode::Overflow, ErrorCode::TypeMismatch});
+    result.code = static_cast<int>(error.Code());
+  }
+  corvane::CloseChannels({kLog, kReport, kCsv});
+  result.sessions = counter.sessions;
+  return result;
 }
 
 }  // namespace
@@ -74,15 +170,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string log_path = corvane::fuzz::ScratchFile("binkley.log");
-  static const std::string report_path = corvane::fuzz::ScratchFile("report.txt");
-  static const std::string plain_path = corvane::fuzz::ScratchFile("plain.txt");
+  static const Outputs fast{corvane::fuzz::ScratchFile("report.txt"),
+                            corvane::fuzz::ScratchFile("sessions.csv")};
+  static const Outputs plain{corvane::fuzz::ScratchFile("plain_report.txt"),
+                             corvane::fuzz::ScratchFile("plain_sessions.csv")};
   corvane::fuzz::WriteBytes(log_path, std::string_view(reinterpret_cast<const char*>(data), size));
-  const int fast_code = ReportInto(log_path, report_path, FastScan);
-  const int plain_code = ReportInto(log_path, plain_path, PlainScan);
-  const std::string report = corvane::fuzz::ReadBytes(report_path);
-  CheckReport(report);
-  Check(fast_code == plain_code, "the scan and the plain loop stop with different errors");
-  Check(report == corvane::fuzz::ReadBytes(plain_path),
+  const ScanResult result = ScanInto(log_path, fast, FastScan);
+  const ScanResult plain_result = ScanInto(log_path, plain, PlainScan);
+
+  const std::string report = corvane::fuzz::ReadBytes(fast.report);
+  CheckReport(report, result.sessions, result.code == 0);
+  const std::string csv_text = corvane::fuzz::ReadBytes(fast.csv);
+  Check(csv_text.starts_with("day,direction,start,end,system,received,sent,speed,seconds\r\n"),
+        "the CSV opens with its header line");
+  Check(IsUtf8(csv_text), "the CSV is not UTF-8");
+  Check(CsvRecords(csv_text) == result.sessions + 1, "a CSV record per session");
+
+  Check(result.code == plain_result.code, "the scan and the plain loop stop with different errors");
+  Check(report == corvane::fuzz::ReadBytes(plain.report),
         "the scan and the plain loop give different reports");
+  Check(csv_text == corvane::fuzz::ReadBytes(plain.csv),
+        "the scan and the plain loop give different CSVs");
   return 0;
 }

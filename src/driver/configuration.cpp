@@ -35,6 +35,18 @@ void ReportConfigError(ConfigurationRead& read, std::string_view message) {
   if (read.ConfigErrorCount < std::numeric_limits<std::int16_t>::max()) ++read.ConfigErrorCount;
 }
 
+// "ON" turns the totals on; "OFF" or nothing keeps them off.
+void ApplyTotalsSetting(ConfigurationRead& read, const std::string& value) {
+  const std::string upper = UpperText(value);
+  if (upper == "ON") {
+    read.settings.Totals = TotalsSetting::On;
+  } else if (upper == "OFF" || upper.empty()) {
+    read.settings.Totals = TotalsSetting::Off;
+  } else {
+    ReportConfigError(read, JoinText("Unrecognised TOTALS value: ", value));
+  }
+}
+
 void ApplySetting(ConfigurationRead& read, const SettingLine& setting) {
   Settings& settings = read.settings;
   if (setting.keyword == "CORVANE") {
@@ -53,6 +65,11 @@ void ApplySetting(ConfigurationRead& read, const SettingLine& setting) {
     settings.ReportPathAsWritten = setting.value;
   } else if (setting.keyword == "N/A") {
     settings.MissingText = setting.value;
+  } else if (setting.keyword == "TOTALS") {
+    ApplyTotalsSetting(read, setting.value);
+  } else if (setting.keyword == "CSV") {
+    settings.CsvPath = UpperText(setting.value);
+    settings.CsvPathAsWritten = setting.value;
   } else {
     ReportConfigError(read, JoinText("Unrecognised config keyword: ", setting.keyword));
   }

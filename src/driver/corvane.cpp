@@ -12,6 +12,7 @@
 #include "driver/configuration.h"
 #include "driver/error_trap.h"
 #include "driver/file_opening.h"
+#include "driver/report_extensions.h"
 #include "io/console.h"
 #include "io/descriptor.h"
 #include "io/interruption.h"
@@ -130,9 +131,10 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
 
   // The log opens before the report, so a missing log leaves an existing
   // report untouched.
-  const Channel log_channel = OpenForReading(settings.LogPathAsWritten);
+  const Channel log_channel = OpenForReading(settings.LogPathAsWritten, InputFormat::Recognise);
   SavedReport saved_report;
   const Channel report_channel = OpenReport(settings, config.path_as_written, saved_report);
+  ReportExtensions extensions(settings, config.path_as_written);
 
   if (!settings.HeaderPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating header ", settings.HeaderPath)));
@@ -140,8 +142,9 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
   }
 
   DailyReport report(report_channel, settings.MissingText);
-  ScanLog(log_channel, report);
+  ScanLog(log_channel, extensions.SinkFor(report_channel, report));
   CloseChannels({log_channel});
+  extensions.FinishScan();
 
   if (!settings.FooterPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating footer ", settings.FooterPath)));
@@ -150,6 +153,7 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
   CloseChannels({report_channel});
 
   WriteLine(kConsole, StatusLine(JoinText("Output written to ", settings.ReportPath)));
+  extensions.ShowWrittenFiles();
   WriteLine(kConsole, StatusLine(JoinText(kProgramName, " complete.")));
   EndProgram(ExitStatus::Normal);
 }

@@ -12,10 +12,10 @@ std::string current_file_name;
 
 const std::string& CurrentFileName() { return current_file_name; }
 
-Channel OpenForReading(std::string_view path) {
+Channel OpenForReading(std::string_view path, InputFormat format) {
   current_file_name = UpperText(path);
   const Channel channel = NextFreeChannel();
-  OpenTextFile(path, channel, OpenMode::Reading);
+  OpenTextFile(path, channel, OpenMode::Reading, format);
   return channel;
 }
 

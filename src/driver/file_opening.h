@@ -14,8 +14,8 @@ namespace corvane {
 const std::string& CurrentFileName();
 
 // The one way a file the program reads is opened, so that CurrentFileName
-// always names it.
-Channel OpenForReading(std::string_view path);
+// always names it. The log alone is opened with InputFormat::Recognise.
+Channel OpenForReading(std::string_view path, InputFormat format = InputFormat::Plain);
 
 // Opens the report for writing, created under the path as written.
 Channel OpenForWriting(std::string_view path);

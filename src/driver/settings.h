@@ -5,6 +5,9 @@
 
 namespace corvane {
 
+// "TOTALS ON" adds a totals row to every day and an all-days block.
+enum class TotalsSetting { Off, On };
+
 // What the configuration file gives the run. The four paths are upper case,
 // for showing; each has its form as written beside it, which is what files
 // are looked up and created by. The missing text is kept exactly as written.
@@ -19,6 +22,11 @@ struct Settings {
   std::string FooterPathAsWritten;
   std::string MissingText = "n/a";
   std::int16_t ZoneMailHour = 0;
+  // Extensions beyond the report: totals, and a CSV of the sessions (empty
+  // path: none), created like the report under the name as written.
+  TotalsSetting Totals = TotalsSetting::Off;
+  std::string CsvPath;
+  std::string CsvPathAsWritten;
 };
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "io/compressed_source.h"
 #include "io/console.h"
 #include "io/file_errors.h"
 #include "io/line_reader.h"
@@ -97,7 +98,7 @@ Channel NextFreeChannel() {
   return channel;
 }
 
-void OpenTextFile(std::string_view path, Channel channel, OpenMode mode) {
+void OpenTextFile(std::string_view path, Channel channel, OpenMode mode, InputFormat format) {
   const ResolvedPath resolved = ResolvePath(path);
   if (resolved.device == PathDevice::Keyboard && mode == OpenMode::Writing) {
     throw RuntimeError(ErrorCode::DeviceUnavailable);
@@ -115,7 +116,7 @@ void OpenTextFile(std::string_view path, Channel channel, OpenMode mode) {
   file->full_path = resolved.full_path;
   file->identity = RegularFileIdentity(opened.status);
   if (mode == OpenMode::Reading) {
-    file->reader.emplace(std::make_unique<DescriptorSource>(std::move(opened.descriptor)));
+    file->reader.emplace(SourceFor(std::move(opened.descriptor), format));
   } else {
     file->writer.emplace(std::move(opened.descriptor), CutRuleFor(opened));
   }

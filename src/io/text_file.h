@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "io/descriptor.h"
+#include "io/input_format.h"
 #include "io/open_mode.h"
 
 namespace corvane {
@@ -17,7 +18,10 @@ inline constexpr Channel kLastChannel = 255;
 // The lowest channel no open file uses; reserves nothing.
 Channel NextFreeChannel();
 
-void OpenTextFile(std::string_view path, Channel channel, OpenMode mode);
+// A file opened for reading with InputFormat::Recognise is decompressed
+// when its first bytes show a compression.
+void OpenTextFile(std::string_view path, Channel channel, OpenMode mode,
+                  InputFormat format = InputFormat::Plain);
 
 // Opens a saved copy (see saved_copy.h) for reading, from its first byte;
 // the path is the file it was saved from.

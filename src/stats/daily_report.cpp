@@ -11,8 +11,6 @@ namespace corvane {
 
 namespace {
 
-constexpr std::string_view kSeparatorLine =
-    "  ---  ----- -----  --------------  -------- --------  ----- ------";
 constexpr std::string_view kHeadingLine =
     "  Dir  Start End    System              Rcvd     Sent  Speed   Time";
 

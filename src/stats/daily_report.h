@@ -2,11 +2,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "io/text_file.h"
 #include "stats/session_record.h"
 
 namespace corvane {
+
+// The line above and below the column headings, as wide as a row.
+inline constexpr std::string_view kSeparatorLine =
+    "  ---  ----- -----  --------------  -------- --------  ----- ------";
 
 // Writes one 67-character row per session into the report, under a heading
 // for every change of day and a column-heading block at each day's start

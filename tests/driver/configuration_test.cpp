@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -95,6 +96,39 @@ TEST(ReadSettingsFile, ErrorsAreReportedInOrderAndCounted) {
     EXPECT_EQ(result.console, c.console) << c.file;
     EXPECT_EQ(result.read.ConfigErrorCount, c.count) << c.file;
   }
+}
+
+TEST(ReadSettingsFile, TotalsAndCsvKeywords) {
+  struct Case {
+    std::string lines;
+    TotalsSetting totals;
+    std::string console;  // the errors; the count is one per line
+  };
+  const Case cases[] = {
+      {"", TotalsSetting::Off, ""},
+      {"TOTALS ON", TotalsSetting::On, ""},
+      {"totals on", TotalsSetting::On, ""},
+      {"Totals   On  ", TotalsSetting::On, ""},
+      {"TOTALS ON\r\nTOTALS OFF", TotalsSetting::Off, ""},
+      {"TOTALS ON\r\nTOTALS", TotalsSetting::Off, ""},
+      {"TOTALS yes", TotalsSetting::Off, "! Unrecognised TOTALS value: yes\n"},
+      {"TOTALS ON OFF\r\nTOTALS 1", TotalsSetting::Off,
+       "! Unrecognised TOTALS value: ON OFF\n! Unrecognised TOTALS value: 1\n"},
+  };
+  for (const Case& c : cases) {
+    const ReadResult result = ReadFile(std::string(kComplete) + c.lines + "\r\n");
+    EXPECT_EQ(result.read.settings.Totals, c.totals) << c.lines;
+    EXPECT_EQ(result.console, c.console) << c.lines;
+    EXPECT_EQ(result.read.ConfigErrorCount, std::count(c.console.begin(), c.console.end(), '\n'))
+        << c.lines;
+  }
+
+  const ReadResult csv = ReadFile(std::string(kComplete) + "csv  Night/Sessions.csv \r\n");
+  EXPECT_EQ(csv.read.settings.CsvPath, "NIGHT/SESSIONS.CSV");
+  EXPECT_EQ(csv.read.settings.CsvPathAsWritten, "Night/Sessions.csv");
+  const ReadResult none = ReadFile(std::string(kComplete) + "CSV a.csv\r\nCSV\r\n");
+  EXPECT_EQ(none.read.settings.CsvPath, "");
+  EXPECT_EQ(none.read.ConfigErrorCount, 0);
 }
 
 TEST(ReadSettingsFile, CountStartsAfreshForEachFile) {

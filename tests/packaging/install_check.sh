@@ -38,8 +38,9 @@ doc=$root/usr/share/doc/corvane
 [ -s "$doc/README.md" ] || fail "usr/share/doc/corvane/README.md missing"
 # Byte for byte: a changed line end would break the example. The nightly
 # job's files go into a folder of their own.
-for name in CORVANE.CFG header.txt footer.txt binkley.log examples/corvane-nightly.service \
-  examples/corvane-nightly.timer examples/corvane-nightly.crontab; do
+for name in CORVANE.CFG header.txt footer.txt binkley.log totals.cfg binkley.log.1.gz \
+  examples/corvane-nightly.service examples/corvane-nightly.timer \
+  examples/corvane-nightly.crontab; do
   if [ ! -f "$doc/$name" ]; then
     fail "usr/share/doc/corvane/$name missing"
   elif ! cmp -s "$source/examples/${name#examples/}" "$doc/$name"; then

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "driver/settings.h"
+#include "io/text_file.h"
+#include "stats/daily_report.h"
+#include "stats/session_csv.h"
+#include "stats/session_fan_out.h"
+#include "stats/totals_report.h"
+
+namespace corvane {
+
+// What the TOTALS and CSV keywords add to a run. With neither, it opens
+// nothing and writes nothing, and the scan feeds the daily report alone.
+class ReportExtensions {
+ public:
+  // Opens the CSV when one is named, after the report and before the
+  // header copy, under the rules of the report. A CSV that names the
+  // configuration, the header or the footer raises 55; one that names the
+  // log or the report is refused by the open itself, since both are open.
+  ReportExtensions(const Settings& settings, std::string_view config_path);
+
+  // The sink the scan feeds: the daily report itself when neither is on.
+  SessionSink& SinkFor(Channel report, DailyReport& daily_report);
+
+  // After the scan, before the footer: closes the CSV and writes the
+  // closing totals.
+  void FinishScan();
+
+  // After "Output written to": names the CSV written.
+  void ShowWrittenFiles() const;
+
+ private:
+  const Settings& settings_;
+  std::optional<Channel> csv_channel_;
+  std::optional<TotalsReport> totals_;
+  std::optional<SessionCsv> csv_;
+  SessionFanOut fan_out_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "io/text_file.h"
+#include "stats/session_record.h"
+
+namespace corvane {
+
+// What "CSV path" writes beside the report: one line per session in RFC 4180
+// CSV, after a header line, each line ended with CR LF. A missing figure is
+// an empty field; texts are converted from code page 437 to UTF-8.
+class SessionCsv : public SessionSink {
+ public:
+  // Writes the header line.
+  explicit SessionCsv(Channel csv);
+
+  void SessionEnded(const SessionRecord& record) override;
+
+ private:
+  Channel csv_;
+  std::string line_;  // reused for every line
+};
+
+// Appends the text as one field: UTF-8, and in double quotes, with every
+// quote doubled, when it holds a comma, a quote, a CR or a LF.
+void AppendCsvField(std::string& line, std::string_view text);
+
+}  // namespace corvane

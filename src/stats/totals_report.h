@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "io/text_file.h"
+#include "stats/session_record.h"
+#include "stats/session_totals.h"
+#include "stats/system_table.h"
+#include "stats/traffic_chart.h"
+
+namespace corvane {
+
+// What "TOTALS ON" adds to the report: a totals row under each day's last
+// row and, after the last day, the all-days block (the same totals over the
+// whole log, the traffic chart and the table of remote systems). It hands
+// every session on to the sink that writes the rows, so that a day's totals
+// come before the next day's heading.
+class TotalsReport : public SessionSink {
+ public:
+  TotalsReport(Channel report, SessionSink& rows, std::string missing_text)
+      : report_(report), rows_(rows), missing_text_(std::move(missing_text)) {}
+
+  void SessionEnded(const SessionRecord& record) override;
+
+  // After the scan: the last day's totals and the all-days block; nothing
+  // when the log held no session.
+  void WriteClosingTotals();
+
+ private:
+  void WriteDayTotals();
+  void WriteAllDays();
+  void WriteLines(const std::vector<std::string>& lines);
+
+  Channel report_;
+  SessionSink& rows_;
+  std::string missing_text_;
+  std::string day_;
+  SessionTotals day_totals_;
+  SessionTotals all_days_;
+  TrafficChart chart_;
+  SystemTable systems_;
+};
+
+// The totals row: the sessions, in and out, then the received and sent sums
+// and the online time under their columns, each followed by its marker.
+std::vector<std::string> TotalsRowLines(const SessionTotals& totals, std::string_view missing_text);
+
+}  // namespace corvane

@@ -1,0 +1,279 @@
+// Runs the built corvane on rotated, compressed logs and checks that each
+// gives the report its plain log gives, through a file, standard input or
+// a pipe, and that damage ends the run with 57 and keeps what came before.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/compressor.h"
+#include "support/run_program.h"
+#include "support/site.h"
+#include "support/temp_dir.h"
+#include "support/texts.h"
+
+namespace corvane {
+namespace {
+
+using testing::BannerLines;
+using testing::CompressedWith;
+using testing::Compressor;
+using testing::Compressors;
+using testing::ReadBytes;
+using testing::RunOptions;
+using testing::RunResult;
+using testing::Site;
+using testing::StatusLine;
+
+constexpr std::string_view kHeader = "== Nightly sessions ==\r\n";
+constexpr std::string_view kFooter = "-- end --\r\n";
+
+std::string ExampleLog() { return ReadBytes(CORVANE_SOURCE_DIR "/examples/binkley.log"); }
+
+// A site with a header and footer whose configuration reads the log under
+// this name.
+void Configure(const Site& site, std::string_view log_name) {
+  site.Write("CORVANE.CFG", "CORVANE " + std::string(log_name) +
+                                "\r\nMSG report.txt\r\nHEADER header.txt\r\nFOOTER footer.txt\r\n");
+  site.Write("header.txt", kHeader);
+  site.Write("footer.txt", kFooter);
+}
+
+struct Outcome {
+  RunResult run;
+  std::string report;
+};
+
+Outcome RunOnLog(std::string_view log_name, const std::string& log_bytes) {
+  Site site;
+  Configure(site, log_name);
+  site.Write(log_name, log_bytes);
+  return {site.Run(), site.Read("report.txt")};
+}
+
+Outcome RunOnStandardInput(const std::string& log_bytes) {
+  Site site;
+  Configure(site, "KYBD:");
+  RunOptions options;
+  options.standard_input = log_bytes;
+  return {site.RunWith(options), site.Read("report.txt")};
+}
+
+// Feeds the FIFO in pieces, the first a single byte, so that the reader
+// meets short reads while it tells the compression.
+pid_t StartFifoWriter(const std::string& path, const std::string& bytes) {
+  const pid_t writer = ::fork();
+  if (writer != 0) return writer;
+  const int descriptor = ::open(path.c_str(), O_WRONLY);
+  if (descriptor < 0) ::_exit(1);
+  const std::size_t cuts[] = {1, 2, 3, 5, bytes.size() / 2, bytes.size()};
+  std::size_t from = 0;
+  for (const std::size_t cut : cuts) {
+    if (cut <= from) continue;
+    if (::write(descriptor, bytes.data() + from, cut - from) != static_cast<ssize_t>(cut - from)) {
+      ::_exit(2);
+    }
+    from = cut;
+    const timespec pause{0, 20 * 1000000L};
+    ::nanosleep(&pause, nullptr);
+  }
+  ::close(descriptor);
+  ::_exit(0);
+}
+
+Outcome RunOnFifo(const std::string& log_bytes) {
+  Site site;
+  Configure(site, "binkley.log");
+  EXPECT_EQ(::mkfifo(site.Path("binkley.log").c_str(), 0600), 0);
+  const pid_t writer = StartFifoWriter(site.Path("binkley.log"), log_bytes);
+  Outcome outcome{site.Run(), site.Read("report.txt")};
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return outcome;
+}
+
+TEST(CompressedLog, ReadsAsItsPlainLogDoesFromAFileStandardInputOrAPipe) {
+  const std::string log = ExampleLog();
+  const Outcome plain = RunOnLog("binkley.log", log);
+  ASSERT_EQ(plain.run.exit_status, 0);
+  ASSERT_NE(plain.report.find("Statistics for day: 08 Mar"), std::string::npos);
+
+  for (const Compressor& compressor : Compressors()) {
+    const std::optional<std::string> packed = CompressedWith(compressor, log);
+    if (!packed) continue;  // not installed here
+    SCOPED_TRACE(compressor.name);
+    // The name says nothing: a compressed log named binkley.log is read too.
+    for (const std::string name : {"binkley.log.1.gz", "binkley.log"}) {
+      const Outcome file = RunOnLog(name, *packed);
+      EXPECT_EQ(file.run.exit_status, 0);
+      EXPECT_EQ(file.run.standard_output, plain.run.standard_output);
+      EXPECT_EQ(file.report, plain.report);
+    }
+    const Outcome input = RunOnStandardInput(*packed);
+    EXPECT_EQ(input.run.exit_status, 0);
+    EXPECT_EQ(input.report, plain.report);
+    const Outcome pipe = RunOnFifo(*packed);
+    EXPECT_EQ(pipe.run.exit_status, 0);
+    EXPECT_EQ(pipe.report, plain.report);
+  }
+}
+
+// A decompressor is loaded only when a log needs it, so a plain log's run
+// starts as it always did; the dynamic loader's own report says which.
+std::string LoadedLibraries(const std::string& log_bytes) {
+  Site site;
+  Configure(site, "binkley.log");
+  site.Write("binkley.log", log_bytes);
+  RunOptions options;
+  options.environment = {{"LD_DEBUG", "files"}};
+  const RunResult run = site.RunWith(options);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_NE(run.standard_error.find("libc.so"), std::string::npos) << "the loader said nothing";
+  std::string loaded;
+  for (const char* library : {"libz.so", "libarchive.so"}) {
+    if (run.standard_error.find(library) != std::string::npos) loaded += std::string(library) + " ";
+  }
+  return loaded;
+}
+
+TEST(CompressedLog, DecompressorsAreLoadedOnlyWhenALogNeedsThem) {
+  const std::string log = ExampleLog();
+  EXPECT_EQ(LoadedLibraries(log), "");
+  for (const Compressor& compressor : Compressors()) {
+    const std::optional<std::string> packed = CompressedWith(compressor, log);
+    if (!packed) continue;
+    // libarchive links zlib itself.
+    EXPECT_EQ(LoadedLibraries(*packed),
+              compressor.name == "gzip" ? "libz.so " : "libz.so libarchive.so ")
+        << compressor.name;
+  }
+}
+
+TEST(CompressedLog, GzipMembersOneAfterAnother) {
+  const std::string log = ExampleLog();
+  const std::size_t half = log.find("\r\n", log.size() / 2) + 2;
+  const Compressor& gzip = Compressors().front();
+  const std::string joined = CompressedWith(gzip, log.substr(0, half)).value() +
+                             CompressedWith(gzip, log.substr(half)).value();
+  const Outcome outcome = RunOnLog("binkley.log.1.gz", joined);
+  EXPECT_EQ(outcome.run.exit_status, 0);
+  EXPECT_EQ(outcome.report, RunOnLog("binkley.log", log).report);
+}
+
+TEST(CompressedLog, PlainLogsThatBeginLikeACompressedOne) {
+  const std::string log = ExampleLog();
+  const std::string expected = RunOnLog("binkley.log", log).report;
+  for (const std::string first_line : {"\x1F\x8B", "BZh91AY&S", "\x28\xB5\x2F"}) {
+    const Outcome outcome = RunOnLog("binkley.log", first_line + "\r\n" + log);
+    EXPECT_EQ(outcome.run.exit_status, 0) << first_line;
+    EXPECT_EQ(outcome.report, expected) << first_line;
+  }
+}
+
+// Only the log is looked at: a compressed header is copied as its bytes.
+TEST(CompressedLog, HeaderIsNeverDecompressed) {
+  Site site;
+  Configure(site, "binkley.log");
+  site.Write("binkley.log", ExampleLog());
+  site.Write("header.txt", CompressedWith(Compressors().front(), "HEAD\r\n").value());
+  EXPECT_EQ(site.Run().exit_status, 0);
+  EXPECT_TRUE(site.Read("report.txt").starts_with("\x1F\x8B")) << site.Read("report.txt");
+}
+
+std::string TwoDigits(unsigned value) {
+  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
+
+// A log of sessions whose figures vary, so that it compresses evenly and a
+// cut at half the compressed bytes leaves about half the sessions.
+std::string VariedLog(int sessions) {
+  std::string log;
+  unsigned state = 2024;
+  for (int index = 0; index < sessions; ++index) {
+    state = state * 1103515245U + 12345U;
+    const std::string stamp = "+ " + TwoDigits(1 + static_cast<unsigned>(index) / 100 % 28) +
+                              " Mar " + TwoDigits(state % 24) + ":" + TwoDigits(state % 60) + ":";
+    log += testing::Crlf({
+        stamp + "00 BINK " + (state % 2 == 0 ? "Ring" : "Dialing"),
+        stamp + "05 BINK Connect " + std::to_string(1200 + state % 13200),
+        stamp + "40 BINK Received: 2/" + std::to_string(state % 99991) + " Sent: 1/" +
+            std::to_string(state % 9973) + " CPS: 110 Total: 0",
+        stamp + "41 BINK Seconds: " + std::to_string(state % 997) +
+            " System: 9:" + std::to_string(state % 89) + "/" + std::to_string(state % 997) + "@9",
+    });
+  }
+  return log;
+}
+
+TEST(CompressedLog, DamagedGzipEndsWith57AndKeepsTheRowsBefore) {
+  const std::string log = VariedLog(6000);
+  const std::string complete = RunOnLog("binkley.log", log).report;
+  const std::string before_footer = complete.substr(0, complete.size() - kFooter.size());
+  const std::string packed = CompressedWith(Compressors().front(), log).value();
+
+  std::string flipped_crc = packed;
+  flipped_crc[flipped_crc.size() - 8] ^= 0x01;
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut short", packed.substr(0, packed.size() / 2)},
+      {"cut in the trailer", packed.substr(0, packed.size() - 3)},
+      {"CRC changed", flipped_crc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunOnLog("binkley.log.1.gz", c.bytes);
+    EXPECT_EQ(outcome.run.exit_status, 2);
+    EXPECT_EQ(outcome.run.standard_output,
+              BannerLines() + StatusLine("Incorporating header HEADER.TXT") +
+                  "\xE2\x96\xA0 Scanning logfile. ! Runtime error: 57\n");
+    EXPECT_TRUE(before_footer.starts_with(outcome.report));
+    EXPECT_GT(outcome.report.size(), kHeader.size());
+  }
+  // Cut at half, the rows of about half the log are there.
+  const std::string half = RunOnLog("binkley.log.1.gz", cases[0].bytes).report;
+  EXPECT_LT(half.size(), before_footer.size() * 3 / 4);
+  EXPECT_GT(half.size(), before_footer.size() / 4);
+}
+
+TEST(CompressedLog, MemoryStaysFlatWhateverTheSize) {
+  constexpr std::size_t kLogSize = std::size_t{100} << 20;
+  constexpr long kPeakLimitKib = 64L * 1024;
+  Site site;
+  Configure(site, "binkley.log.1.gz");
+  {
+    // Mostly lines of other tags, so that the report stays small.
+    std::string block = ExampleLog();
+    while (block.size() < (std::size_t{1} << 20)) {
+      block += "  05 Mar 21:15:40 XFER Checking inbound area for waiting mail\r\n";
+    }
+    std::ofstream out(site.Path("binkley.log"), std::ios::binary);
+    for (std::size_t written = 0; written < kLogSize; written += block.size()) out << block;
+  }
+  const std::string compress = "gzip -1 '" + site.Path("binkley.log") + "' && mv '" +
+                               site.Path("binkley.log.gz") + "' '" + site.Path("binkley.log.1.gz") +
+                               "'";
+  ASSERT_EQ(std::system(compress.c_str()), 0);
+
+  const RunResult run = site.Run();
+
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_GT(run.peak_rss_kib, 0);
+  EXPECT_LT(run.peak_rss_kib, kPeakLimitKib) << "the log was held in memory";
+  EXPECT_TRUE(site.Read("report.txt").ends_with(kFooter));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,74 @@
+#include "stats/session_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/text_file.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+TEST(AppendCsvField, QuotedOnlyWhereNeededAndInUtf8) {
+  struct Case {
+    std::string text;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"9:99/1", "9:99/1"},
+      {"", ""},
+      {"Tern Island ", "Tern Island "},  // blanks belong to the field
+      {"Gull Rock, North", "\"Gull Rock, North\""},
+      {"The \"Driftwood\"", "\"The \"\"Driftwood\"\"\""},
+      {"\"", "\"\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\ronly", "\"cr\ronly\""},
+      {"tab\there", "tab\there"},
+      {"K\x94ln", "K\xC3\xB6ln"},
+      {"\"K\x94ln\"", "\"\"\"K\xC3\xB6ln\"\"\""},
+  };
+  for (const Case& c : cases) {
+    std::string line = "x,";
+    AppendCsvField(line, c.text);
+    EXPECT_EQ(line, "x," + c.field) << c.text;
+  }
+}
+
+TEST(SessionCsv, HeaderThenOneLinePerSession) {
+  SessionRecord first;
+  first.Direction = "In ";
+  first.StartTime = "21:14";
+  first.Speed = 14400;
+  first.Received = 18432;
+  first.Sent = 2048;
+  first.Day = "05 Mar";
+  first.EndTime = "21:17";
+  first.Seconds = 187;
+  first.System = "9:99/1";
+  // Before the log's first ring and connect lines, with nothing but the
+  // closing line's own values.
+  SessionRecord second;
+  second.Day = "06 Mar";
+  second.EndTime = "04:30";
+  second.Seconds = -1;
+  second.System = "Lighthouse Point, BBS";
+
+  testing::TempDir dir;
+  const std::string path = dir.File("sessions.csv");
+  const Channel channel = NextFreeChannel();
+  OpenTextFile(path, channel, OpenMode::Writing);
+  SessionCsv csv(channel);
+  csv.SessionEnded(first);
+  csv.SessionEnded(second);
+  CloseChannels({channel});
+
+  EXPECT_EQ(testing::ReadBytes(path),
+            "day,direction,start,end,system,received,sent,speed,seconds\r\n"
+            "05 Mar,In,21:14,21:17,9:99/1,18432,2048,14400,187\r\n"
+            "06 Mar,,,04:30,\"Lighthouse Point, BBS\",,,,-1\r\n");
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,164 @@
+#include "stats/totals_report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "io/text_file.h"
+#include "stats/daily_report.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+SessionRecord Session(std::string direction, std::string start, std::string day, std::string end,
+                      std::string system, std::int32_t received, std::int32_t sent,
+                      std::int32_t speed, std::int32_t seconds) {
+  SessionRecord record;
+  record.Direction = std::move(direction);
+  record.StartTime = std::move(start);
+  record.Day = std::move(day);
+  record.EndTime = std::move(end);
+  record.System = std::move(system);
+  record.Received = received;
+  record.Sent = sent;
+  record.Speed = speed;
+  record.Seconds = seconds;
+  return record;
+}
+
+// The sessions of the worked example.
+const std::vector<SessionRecord> kWorkedExample = {
+    Session("In ", "21:14", "05 Mar", "21:17", "9:99/1", 18432, 2048, 14400, 187),
+    Session("Out", "23:59", "06 Mar", "00:01", "Lighthouse Point BBS", -1, -1, 2400, 127),
+    Session("Out", "23:59", "06 Mar", "04:30", "9:99/2", -1, -1, -1, 5),
+};
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) break;
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The report's lines for these sessions, rows and totals, written to a
+// real file.
+std::vector<std::string> ReportLinesFor(const std::vector<SessionRecord>& sessions) {
+  testing::TempDir dir;
+  const std::string path = dir.File("report.txt");
+  const Channel channel = NextFreeChannel();
+  OpenTextFile(path, channel, OpenMode::Writing);
+  DailyReport rows(channel, "n/a");
+  TotalsReport totals(channel, rows, "n/a");
+  for (const SessionRecord& session : sessions) totals.SessionEnded(session);
+  totals.WriteClosingTotals();
+  CloseChannels({channel});
+  return LinesOf(testing::ReadBytes(path));
+}
+
+TEST(TotalsReport, WorkedExampleWholeReport) {
+  const std::vector<std::string> expected = {
+      "",
+      "  -- Statistics for day: 05 Mar --",
+      "",
+      "  ---  ----- -----  --------------  -------- --------  ----- ------",
+      "  Dir  Start End    System              Rcvd     Sent  Speed   Time",
+      "  ---  ----- -----  --------------  -------- --------  ----- ------",
+      "  In   21:14 21:17  9:99/1             18432     2048  14400   3:07",
+      "  ---  ----- -----  --------------  -------- --------  ----- ------",
+      "  Total: 1 session, 1 in, 0 out        18432     2048      0:03:07",
+      "",
+      "  -- Statistics for day: 06 Mar --",
+      "",
+      "  ---  ----- -----  --------------  -------- --------  ----- ------",
+      "  Dir  Start End    System              Rcvd     Sent  Speed   Time",
+      "  ---  ----- -----  --------------  -------- --------  ----- ------",
+      "  Out  23:59 00:01  Lighthouse Poin      n/a      n/a   2400   2:07",
+      "  Out  23:59 04:30  9:99/2               n/a      n/a    n/a   0:05",
+      "  ---  ----- -----  --------------  -------- --------  ----- ------",
+      "  Total: 2 sessions, 0 in, 2 out         n/a      n/a      0:02:12",
+      "",
+      "  -- Statistics for all days --",
+      "",
+      "  ---  ----- -----  --------------  -------- --------  ----- ------",
+      "  Total: 3 sessions, 1 in, 2 out       18432*    2048*     0:05:19",
+      "  * not every session gave this figure; the sum leaves those out",
+      "",
+      "  Bytes moved per day, received and sent:",
+      "",
+      "  05 Mar  ################################################## 20480",
+      "  06 Mar                                                       n/a",
+      "",
+      "  System                Sessions       Rcvd        Sent     Online",
+      "  --------------------  -------- ----------  ----------  ---------",
+      "  9:99/1                       1      18432        2048    0:03:07",
+      "  Lighthouse Point BBS         1        n/a         n/a    0:02:07",
+      "  9:99/2                       1        n/a         n/a    0:00:05",
+  };
+  EXPECT_EQ(ReportLinesFor(kWorkedExample), expected);
+}
+
+TEST(TotalsReport, EmptyLogGetsNoTotals) {
+  EXPECT_EQ(ReportLinesFor({}), std::vector<std::string>());
+}
+
+// A day's totals follow its last row, after the column-heading blocks that
+// come every 14 rows, and before the next day's heading; a day that comes
+// back later is a day of its own, as its heading is.
+TEST(TotalsReport, TotalsFollowEachRunOfADay) {
+  std::vector<SessionRecord> sessions;
+  for (int index = 0; index < 20; ++index) {
+    sessions.push_back(Session("In ", "10:00", "05 Mar", "10:01", "9:99/1", 100, 10, 2400, 60));
+  }
+  sessions.push_back(Session("Out", "11:00", "06 Mar", "11:01", "9:99/2", 5, 5, 2400, 1));
+  sessions.push_back(Session("Out", "12:00", "05 Mar", "12:01", "9:99/2", 7, 7, 2400, 1));
+  std::vector<std::string> totals_lines;
+  for (const std::string& line : ReportLinesFor(sessions)) {
+    if (line.starts_with("  -- Statistics") || line.starts_with("  Total:")) {
+      totals_lines.push_back(line);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "  -- Statistics for day: 05 Mar --",
+      "  Total: 20 sessions, 20 in, 0 out      2000      200      0:20:00",
+      "  -- Statistics for day: 06 Mar --",
+      "  Total: 1 session, 0 in, 1 out            5        5      0:00:01",
+      "  -- Statistics for day: 05 Mar --",
+      "  Total: 1 session, 0 in, 1 out            7        7      0:00:01",
+      "  -- Statistics for all days --",
+      "  Total: 22 sessions, 20 in, 2 out      2012      212      0:20:02",
+  };
+  EXPECT_EQ(totals_lines, expected);
+}
+
+TEST(TotalsReport, HostileFiguresStayExactAndWithinTheWidth) {
+  std::vector<SessionRecord> sessions;
+  for (int index = 0; index < 3; ++index) {
+    sessions.push_back(Session("In ", "10:00", "05 Mar", "10:01", std::string(300, 'x'), 2147483647,
+                               2147483647, 2147483647, 2147483647));
+  }
+  const std::vector<std::string> lines = ReportLinesFor(sessions);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 67U) << line;
+  // The sums move right, and the online time onto a line of its own,
+  // rather than lose a digit.
+  const std::vector<std::string> all_days = {
+      "  -- Statistics for all days --",
+      "",
+      "  ---  ----- -----  --------------  -------- --------  ----- ------",
+      "  Total: 3 sessions, 3 in, 0 out  6442450941  6442450941",
+      std::string(53, ' ') + "1789569:42:21",
+  };
+  const auto found = std::find(lines.begin(), lines.end(), all_days.front());
+  ASSERT_NE(found, lines.end());
+  EXPECT_EQ(std::vector<std::string>(found, found + 5), all_days);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::testing {
+
+// A compressor's command, as logrotate would run it.
+struct Compressor {
+  std::string name;     // also the program
+  std::string command;  // reads standard input, writes standard output
+};
+
+// gzip, bzip2, xz and zstd.
+const std::vector<Compressor>& Compressors();
+
+// The bytes compressed by the program; nothing when it is not installed, so
+// that a test can skip it.
+std::optional<std::string> CompressedWith(const Compressor& compressor, std::string_view bytes);
+
+}  // namespace corvane::testing
