@@ -189,19 +189,14 @@ bench_gzip() {
   gzip_corvane
   zcat_lines
 
-  local corvane_gzip=() zcat_times=()
-  for ((run = 0; run < runs; run++)); do
-    corvane_gzip+=("$(time_ns gzip_corvane)")
-    zcat_times+=("$(time_ns zcat_lines)")
-  done
+  local figures seconds ratio low high
+  figures=$(paired_rounds gzip_corvane zcat_lines | ratio_medians)
+  read -r seconds ratio low high <<<"$figures"
   echo
-  printf '%8s %11s | %8s %8s | %8s %8s | %9s\n' \
-    "gzip MiB" "gz bytes" "corvane" "MB/s" "zcat|wc" "MB/s" "c/zcat|wc"
-  awk -v mib="$size" -v gz="$(wc -c <"$gz")" -v bytes=$((size * 1048576)) \
-    -v c="$(median "${corvane_gzip[@]}")" -v z="$(median "${zcat_times[@]}")" 'BEGIN {
-      c /= 1e9; z /= 1e9
-      printf "%8d %11d | %8.4f %8.1f | %8.4f %8.1f | %9.2f\n",
-        mib, gz, c, bytes / 1e6 / c, z, bytes / 1e6 / z, c / z }'
+  printf '%-8s %11s | %8s %8s | %17s\n' "gzip MiB" "gz bytes" "corvane" "MB/s" "corvane/zcat|wc -l"
+  printf '%-8d %11d | %8.4f %8.1f | %5.3f %5.3f-%5.3f\n' "$size" "$(wc -c <"$gz")" "$seconds" \
+    "$(awk -v b=$((size * 1048576)) -v s="$seconds" 'BEGIN { print b / 1e6 / s }')" \
+    "$ratio" "$low" "$high"
   rm -f "$gz" "$report"
 }
 
