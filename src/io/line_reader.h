@@ -111,7 +111,7 @@ class LineReader {
       const std::size_t end = SpecialFrom(start, entry);
       if (!EndsInPlace(start, end)) return handed;
       const std::size_t next_start = end + LineEndLength(end);
-      entry += next_start - end;
+      ++entry;
       // The reader stands behind the line while the visitor has it.
       position_ = next_start;
       next_special_ = entry;
