@@ -22,6 +22,8 @@ constexpr std::size_t kSystemWidth = 15;
 constexpr std::size_t kFigureWidth = 9;
 constexpr std::size_t kSpeedWidth = 7;
 constexpr std::size_t kDurationWidth = 6;
+// What WriteLine ends a line with.
+constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
@@ -61,9 +63,10 @@ void DailyReport::WriteRow(const SessionRecord& record) {
 
   // Direction and start time go in as they stand: while either is still
   // empty the row is shorter, never padded.
+  // The row and its line end go out by one write.
   row_.resize(2 + record.Direction.size() + 2 + record.StartTime.size() + 1 +
               record.EndTime.size() + 2 + kSystemWidth + 2 * kFigureWidth + kSpeedWidth + 1 +
-              kDurationWidth);
+              kDurationWidth + kLineEnd.size());
   char* out = row_.data();
   out = PutText(out, "  ");
   out = PutText(out, record.Direction);
@@ -82,8 +85,9 @@ void DailyReport::WriteRow(const SessionRecord& record) {
   // take the first three.
   out = PutFigureRight(out, duration.quotient, missing_text_, kDurationWidth - 3);
   out = PutText(out, ":");
-  PutTwoDigits(out, static_cast<std::int16_t>(duration.remainder));
-  WriteLine(report_, row_);
+  out = PutTwoDigits(out, static_cast<std::int16_t>(duration.remainder));
+  PutText(out, kLineEnd);
+  WriteText(report_, row_);
 }
 
 }  // namespace corvane
