@@ -109,7 +109,7 @@ char* PutCutFigureRight(char* out, std::int32_t value, std::string_view missing_
 // leading zeros blank (the last digit stays). Each step splits every lane
 // of the number into a lane of its high digits and one of its low digits,
 // all lanes by one multiply: no branch on how many digits there are.
-inline std::uint64_t EightDigitBytes(std::uint32_t value) {
+[[gnu::always_inline]] inline std::uint64_t EightDigitBytes(std::uint32_t value) {
   std::uint64_t lanes = value / 10000 | std::uint64_t{value % 10000} << 32;
   std::uint64_t high = ((lanes * 10486) >> 20) & 0x0000007F0000007F;  // each lane / 100
   lanes = high | (lanes - high * 100) << 16;
@@ -126,8 +126,9 @@ inline std::uint64_t EightDigitBytes(std::uint32_t value) {
 // a row's widths are constants: the digits go straight into the row (formed
 // elsewhere and copied in, their many small stores would make the copy
 // wait).
-inline char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
-                            std::size_t width) {
+[[gnu::always_inline]] inline char* PutFigureRight(char* out, std::int32_t value,
+                                                   std::string_view missing_text,
+                                                   std::size_t width) {
   if (value == MissingNumber || !FitsIn(value, width)) {
     return PutCutFigureRight(out, value, missing_text, width);
   }
