@@ -100,25 +100,33 @@ class LineReader {
 
   // The lines that end in place from here on, handed out one after another
   // with no other test between them; how many there were. The walk keeps
-  // its place in locals and only copies it out for the visitor's sake, so
-  // that no line waits for the one before to be stored and read back.
+  // its place in locals, so that no line waits for the one before to be
+  // stored and read back; the reader's place is set when the walk stops,
+  // and behind the line the visitor had when the visitor raises.
   template <class Visitor>
   std::size_t HandOutLinesInPlace(Visitor& visitor) {
     std::size_t handed = 0;
     std::size_t start = position_;
     std::size_t entry = next_special_;
-    for (;;) {
-      const std::size_t end = SpecialFrom(start, entry);
-      if (!EndsInPlace(start, end)) return handed;
-      const std::size_t next_start = end + LineEndLength(end);
-      entry += next_start - end;
-      // The reader stands behind the line while the visitor has it.
-      position_ = next_start;
+    try {
+      for (;;) {
+        const std::size_t end = SpecialFrom(start, entry);
+        if (!EndsInPlace(start, end)) break;
+        const std::string_view line(block_.get() + start, end - start);
+        start = end + LineEndLength(end);
+        // The LF of a CR LF is passed over by the next SpecialFrom.
+        ++entry;
+        visitor.LineRead(line);
+        ++handed;
+      }
+    } catch (...) {
+      position_ = start;
       next_special_ = entry;
-      visitor.LineRead(std::string_view(block_.get() + start, end - start));
-      ++handed;
-      start = next_start;
+      throw;
     }
+    position_ = start;
+    next_special_ = entry;
+    return handed;
   }
 
   std::unique_ptr<BlockSource> source_;

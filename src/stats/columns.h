@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -104,15 +105,42 @@ inline bool FitsIn(std::int32_t value, std::size_t width) {
 char* PutCutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
                         std::size_t width);
 
+// The eight digits of a value below 10^8 as bytes in memory order, the
+// leading zeros blank (the last digit stays). Each step splits every lane
+// of the number into a lane of its high digits and one of its low digits,
+// all lanes by one multiply: no branch on how many digits there are.
+[[gnu::always_inline]] inline std::uint64_t EightDigitBytes(std::uint32_t value) {
+  std::uint64_t lanes = value / 10000 | std::uint64_t{value % 10000} << 32;
+  std::uint64_t high = ((lanes * 10486) >> 20) & 0x0000007F0000007F;  // each lane / 100
+  lanes = high | (lanes - high * 100) << 16;
+  high = ((lanes * 103) >> 10) & 0x000F000F000F000F;  // each lane / 10
+  lanes = high | (lanes - high * 10) << 8;
+  // The bytes in front of the first digit that is not 0, at most seven.
+  const int leading = std::countr_zero(lanes | std::uint64_t{1} << 56) / 8;
+  const std::uint64_t blanked = 0x1010101010101010 & ((std::uint64_t{1} << (8 * leading)) - 1);
+  return lanes + 0x3030303030303030 - blanked;
+}
+
 // AlignRight of Int32OrMissing, written in place: digits that do not fit
 // are the ones cut, as the rule cuts a text from its start. Inline, so that
 // a row's widths are constants: the digits go straight into the row (formed
 // elsewhere and copied in, their many small stores would make the copy
 // wait).
-inline char* PutFigureRight(char* out, std::int32_t value, std::string_view missing_text,
-                            std::size_t width) {
+[[gnu::always_inline]] inline char* PutFigureRight(char* out, std::int32_t value,
+                                                   std::string_view missing_text,
+                                                   std::size_t width) {
   if (value == MissingNumber || !FitsIn(value, width)) {
     return PutCutFigureRight(out, value, missing_text, width);
+  }
+  if (std::endian::native == std::endian::little && value >= 0 && value < 100000000) {
+    // A wider column has blanks in front of the eight bytes; a narrower one
+    // leaves out bytes in front, which are blanks since the value fits.
+    const std::size_t kept = width < 8 ? width : 8;
+    std::memset(out, ' ', width - kept);
+    const std::uint64_t digits =
+        EightDigitBytes(static_cast<std::uint32_t>(value)) >> (8 * (8 - kept));
+    std::memcpy(out + (width - kept), &digits, kept);
+    return out + width;
   }
   std::memset(out, ' ', width);
   PutDecimalBefore(out + width, value);

@@ -1,5 +1,6 @@
 #include "stats/daily_report.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -22,6 +23,31 @@ constexpr std::size_t kSystemWidth = 15;
 constexpr std::size_t kFigureWidth = 9;
 constexpr std::size_t kSpeedWidth = 7;
 constexpr std::size_t kDurationWidth = 6;
+// What WriteLine ends a line with.
+constexpr std::string_view kLineEnd = "\r\n";
+
+// A row whose direction and start time are known: its blanks, the colon of
+// the duration and the line end, and where its pieces stand.
+constexpr std::size_t kDirectionWidth = 3;
+constexpr std::size_t kTimeWidth = 5;
+constexpr std::size_t kDirectionAt = 2;
+constexpr std::size_t kStartAt = kDirectionAt + kDirectionWidth + 2;
+constexpr std::size_t kEndAt = kStartAt + kTimeWidth + 1;
+constexpr std::size_t kSystemAt = kEndAt + kTimeWidth + 2;
+constexpr std::string_view kFullRow =
+    "                                                                :  \r\n";
+static_assert(kFullRow.size() == kSystemAt + kSystemWidth + 2 * kFigureWidth + kSpeedWidth + 1 +
+                                     kDurationWidth + kLineEnd.size());
+static_assert(kFullRow[kFullRow.size() - kLineEnd.size() - 3] == ':');
+
+// Days are compared on every row; a day of the log's six bytes is compared
+// by a copy of a size known here.
+bool SameDay(const std::string& day, const std::string& previous) {
+  constexpr std::size_t kDayLength = 6;
+  if (day.size() != previous.size()) return false;
+  if (day.size() == kDayLength) return std::memcmp(day.data(), previous.data(), kDayLength) == 0;
+  return day == previous;
+}
 
 }  // namespace
 
@@ -29,7 +55,7 @@ DailyReport::DailyReport(Channel report, std::string missing_text)
     : report_(report), missing_text_(std::move(missing_text)) {}
 
 void DailyReport::SessionEnded(const SessionRecord& record) {
-  if (record.Day != PreviousDay) {
+  if (!SameDay(record.Day, PreviousDay)) {
     WriteDayHeading(record.Day);
     RowCounter = kNewDay;
     PreviousDay = record.Day;
@@ -59,11 +85,17 @@ void DailyReport::WriteRow(const SessionRecord& record) {
   // minutes, cut to the column like any other figure.
   const QuotientRemainder duration = DivideWithRemainder(record.Seconds, 60);
 
+  if (record.Direction.size() == kDirectionWidth && record.StartTime.size() == kTimeWidth &&
+      record.EndTime.size() == kTimeWidth) {
+    WriteFullRow(record, duration);
+    return;
+  }
   // Direction and start time go in as they stand: while either is still
   // empty the row is shorter, never padded.
+  // The row and its line end go out by one write.
   row_.resize(2 + record.Direction.size() + 2 + record.StartTime.size() + 1 +
               record.EndTime.size() + 2 + kSystemWidth + 2 * kFigureWidth + kSpeedWidth + 1 +
-              kDurationWidth);
+              kDurationWidth + kLineEnd.size());
   char* out = row_.data();
   out = PutText(out, "  ");
   out = PutText(out, record.Direction);
@@ -82,8 +114,27 @@ void DailyReport::WriteRow(const SessionRecord& record) {
   // take the first three.
   out = PutFigureRight(out, duration.quotient, missing_text_, kDurationWidth - 3);
   out = PutText(out, ":");
-  PutTwoDigits(out, static_cast<std::int16_t>(duration.remainder));
-  WriteLine(report_, row_);
+  out = PutTwoDigits(out, static_cast<std::int16_t>(duration.remainder));
+  PutText(out, kLineEnd);
+  WriteText(report_, row_);
+}
+
+// The row of nearly every session: every piece at a column known here, into
+// a row of blanks, each text by one copy of its size.
+void DailyReport::WriteFullRow(const SessionRecord& record, const QuotientRemainder& duration) {
+  std::array<char, kFullRow.size()> row;
+  std::memcpy(row.data(), kFullRow.data(), kFullRow.size());
+  std::memcpy(row.data() + kDirectionAt, record.Direction.data(), kDirectionWidth);
+  std::memcpy(row.data() + kStartAt, record.StartTime.data(), kTimeWidth);
+  std::memcpy(row.data() + kEndAt, record.EndTime.data(), kTimeWidth);
+  PutText(row.data() + kSystemAt, std::string_view(record.System).substr(0, kSystemWidth));
+  char* out = row.data() + kSystemAt + kSystemWidth;
+  out = PutFigureRight(out, record.Received, missing_text_, kFigureWidth);
+  out = PutFigureRight(out, record.Sent, missing_text_, kFigureWidth);
+  out = PutFigureRight(out, record.Speed, missing_text_, kSpeedWidth);
+  out = PutFigureRight(out + 1, duration.quotient, missing_text_, kDurationWidth - 3);
+  PutTwoDigits(out + 1, static_cast<std::int16_t>(duration.remainder));
+  WriteText(report_, std::string_view(row.data(), row.size()));
 }
 
 }  // namespace corvane

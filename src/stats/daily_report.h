@@ -6,6 +6,7 @@
 
 #include "io/text_file.h"
 #include "stats/session_record.h"
+#include "text/numbers.h"
 
 namespace corvane {
 
@@ -26,6 +27,7 @@ class DailyReport : public SessionSink {
   void WriteDayHeading(const std::string& day);
   void WriteColumnHeadings();
   void WriteRow(const SessionRecord& record);
+  void WriteFullRow(const SessionRecord& record, const QuotientRemainder& duration);
 
   Channel report_;
   std::string missing_text_;

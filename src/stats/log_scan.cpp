@@ -23,6 +23,7 @@ constexpr std::size_t kTimeLength = 5;
 
 constexpr std::string_view kInbound = "In ";
 constexpr std::string_view kOutbound = "Out";
+static_assert(kInbound.size() == kOutbound.size());
 
 // Words given in upper case, for comparing with a text the case of a to z
 // aside. They are compared eight bytes at a time: a letter's byte is
@@ -105,6 +106,54 @@ consteval std::size_t FirstPossiblePlace() {
   }
 }
 
+// The high bit of every byte of the eight that equals the byte, and no
+// other bit.
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+std::uint64_t BytesEqualTo(std::uint64_t eight, char byte) {
+  const std::uint64_t zero_where_equal = eight ^ (kEachByte * static_cast<unsigned char>(byte));
+  return ~(((zero_where_equal & 0x7F * kEachByte) + 0x7F * kEachByte) | zero_where_equal |
+           0x7F * kEachByte);
+}
+
+// The first place of the byte at or after from, or npos: what find says,
+// eight bytes at a time and without a call, for the short distances of a
+// log line.
+std::size_t FindByte(std::string_view text, char byte, std::size_t from) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; from + 8 <= text.size(); from += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, text.data() + from, 8);
+      if (const std::uint64_t found = BytesEqualTo(eight, byte)) {
+        return from + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+      }
+    }
+  }
+  for (; from < text.size(); ++from) {
+    if (text[from] == byte) return from;
+  }
+  return text.npos;
+}
+
+// The last place of the byte at or before last, or npos: what rfind says,
+// the same way.
+std::size_t FindByteBackward(std::string_view text, char byte, std::size_t last) {
+  if (text.empty()) return text.npos;
+  std::size_t end = std::min(last, text.size() - 1) + 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end >= 8; end -= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, text.data() + end - 8, 8);
+      if (const std::uint64_t found = BytesEqualTo(eight, byte)) {
+        return end - 1 - static_cast<std::size_t>(std::countl_zero(found)) / 8;
+      }
+    }
+  }
+  while (end > 0) {
+    if (text[--end] == byte) return end;
+  }
+  return text.npos;
+}
+
 // Every pattern holds a colon, which is rare in a message, so the places
 // where a pattern may stand are found by its colon.
 template <UpperWords kPattern>
@@ -117,8 +166,8 @@ template <UpperWords kOpening, UpperWords kPattern>
 std::size_t FindInUpper(std::string_view message) {
   constexpr std::size_t kColon = kColonIn<kPattern>;
   constexpr std::size_t kFirst = FirstPossiblePlace<kOpening, kPattern>() + kColon;
-  for (std::size_t colon = message.find(':', kFirst); colon != message.npos;
-       colon = message.find(':', colon + 1)) {
+  for (std::size_t colon = FindByte(message, ':', kFirst); colon != message.npos;
+       colon = FindByte(message, ':', colon + 1)) {
     if (BeginsWith<kPattern>(message.substr(colon - kColon))) return colon - kColon;
   }
   return message.npos;
@@ -131,8 +180,9 @@ template <UpperWords kOpening, UpperWords kPattern>
 bool HoldsInUpper(std::string_view message) {
   constexpr std::size_t kColon = kColonIn<kPattern>;
   constexpr std::size_t kFirst = FirstPossiblePlace<kOpening, kPattern>() + kColon;
-  for (std::size_t colon = message.rfind(':'); colon != message.npos && colon >= kFirst;
-       colon = message.rfind(':', colon - 1)) {
+  for (std::size_t colon = FindByteBackward(message, ':', message.npos);
+       colon != message.npos && colon >= kFirst;
+       colon = FindByteBackward(message, ':', colon - 1)) {
     if (BeginsWith<kPattern>(message.substr(colon - kColon))) return true;
   }
   return false;
@@ -228,6 +278,18 @@ void AssignText(std::string& field, std::string_view value) {
   PutText(field.data(), value);
 }
 
+// AssignText for a field whose values have kSize bytes (a day, a time, a
+// direction) when both the old and the new one have: one copy of a size
+// known here.
+template <std::size_t kSize>
+void AssignSized(std::string& field, std::string_view value) {
+  if (field.size() == kSize && value.size() == kSize) {
+    std::memcpy(field.data(), value.data(), kSize);
+  } else {
+    AssignText(field, value);
+  }
+}
+
 }  // namespace
 
 // The kind tests in the order of the table, each on its own, as written:
@@ -314,16 +376,16 @@ void SessionAssembler::TreatClosingLine(std::string_view line, std::string_view 
   const std::int32_t seconds = NumberIn(message.substr(8));
   const std::string_view system = message.substr(system_at + 8);
   CloseSession(line.substr(kDayOffset, kDayLength), line.substr(kTimeOffset, kTimeLength), seconds,
-               system.substr(0, system.find('@')));
+               system.substr(0, FindByte(system, '@', 0)));
 }
 
 void SessionAssembler::SetDirection(std::string_view direction) {
-  AssignText(record_.Direction, direction);
+  AssignSized<kInbound.size()>(record_.Direction, direction);
 }
 
 void SessionAssembler::TakeConnect(std::int32_t speed, std::string_view start_time) {
   record_.Speed = speed;
-  AssignText(record_.StartTime, start_time);
+  AssignSized<kTimeLength>(record_.StartTime, start_time);
 }
 
 void SessionAssembler::TakeTotals(std::int32_t received, std::int32_t sent) {
@@ -333,8 +395,8 @@ void SessionAssembler::TakeTotals(std::int32_t received, std::int32_t sent) {
 
 void SessionAssembler::CloseSession(std::string_view day, std::string_view end_time,
                                     std::int32_t seconds, std::string_view system) {
-  AssignText(record_.Day, day);
-  AssignText(record_.EndTime, end_time);
+  AssignSized<kDayLength>(record_.Day, day);
+  AssignSized<kTimeLength>(record_.EndTime, end_time);
   record_.Seconds = seconds;
   AssignText(record_.System, system);
 

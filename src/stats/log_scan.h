@@ -42,6 +42,36 @@ inline constexpr std::uint32_t kTotals = Word("rece");
 inline constexpr std::uint32_t kClosing = Word("seco");
 inline constexpr std::uint32_t kBink = Word("BINK");
 
+// The six folded words, each at its own one of eight places that a
+// multiply picks, so that a line's word is compared with the one word it
+// could be. Every folded byte has 0x20 set, so no word equals an empty
+// place's 0.
+struct Places {
+  std::uint32_t multiplier = 0;
+  std::array<std::uint32_t, 8> words{};
+};
+constexpr std::size_t PlaceOf(std::uint32_t word, std::uint32_t multiplier) {
+  return (word * multiplier) >> 29;
+}
+consteval Places SpreadOverPlaces() {
+  const std::array<std::uint32_t, 6> kinds = {kRing,    kNoDial, kDialing,
+                                              kConnect, kTotals, kClosing};
+  for (std::uint32_t multiplier = 1;; multiplier += 2) {
+    Places places{multiplier, {}};
+    bool apart = true;
+    for (const std::uint32_t kind : kinds) {
+      std::uint32_t& place = places.words[PlaceOf(kind, multiplier)];
+      apart = apart && place == 0;
+      place = kind;
+    }
+    if (apart) return places;
+  }
+}
+inline constexpr Places kPlaces = SpreadOverPlaces();
+inline bool IsAKindsWord(std::uint32_t folded) {
+  return kPlaces.words[PlaceOf(folded, kPlaces.multiplier)] == folded;
+}
+
 }  // namespace opening_words
 
 // Assembles sessions from log lines; ScanLog feeds it every line of the log.
@@ -74,10 +104,7 @@ class SessionAssembler final : public LineVisitor {
     using namespace opening_words;
     if (line.size() < kMessageOffset + 4) return false;
     const bool tagged = WordAt(line.data() + kTagOffset) == kBink;
-    const std::uint32_t opening = WordAt(line.data() + kMessageOffset) | kFold;
-    const bool opens_a_kind = (opening == kRing) | (opening == kNoDial) | (opening == kDialing) |
-                              (opening == kConnect) | (opening == kTotals) | (opening == kClosing);
-    return tagged & opens_a_kind;
+    return tagged & IsAKindsWord(WordAt(line.data() + kMessageOffset) | kFold);
   }
 
   void TreatLineOfAKind(std::string_view line);

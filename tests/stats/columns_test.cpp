@@ -49,9 +49,11 @@ namespace {
 
 // The in-place form must give exactly what the two rules give together.
 TEST(PutFigureRight, AgreesWithAlignRightOfInt32OrMissing) {
-  const std::int32_t values[] = {0,         7,          -1,          -2,         9,
-                                 10,        99999999,   123456789,   1234567890, -12345678,
-                                 -99999999, 2147483647, -2147483647, INT32_MIN};
+  const std::int32_t values[] = {
+      0,          7,         -1,        -2,         9,           10,        99999999, 123456789,
+      1234567890, -12345678, -99999999, 2147483647, -2147483647, INT32_MIN, 99,       100,
+      909,        1000,      9999,      10000,      10203,       100000,    999999,   1000000,
+      9090909,    10000000,  12345678,  100000000,  80000001};
   const std::string missing_texts[] = {"n/a", "", "not available", "-"};
   for (const std::int32_t value : values) {
     for (const std::string& missing : missing_texts) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "io/text_file.h"
+#include "stats/columns.h"
 #include "support/temp_dir.h"
+#include "text/numbers.h"
 
 namespace corvane {
 namespace {
@@ -155,6 +157,56 @@ TEST(DailyReport, RowIsShorterWhileDirectionAndStartAreUnknown) {
   const std::string row = LinesOf(ReportFor({record})).back();
   EXPECT_EQ(row, "     08:00  9:99/2               n/a      n/a    n/a   0:42");
   EXPECT_EQ(row.size(), 59u);
+}
+
+// Every row, the full ones written piece by piece at their columns and the
+// shorter ones alike, is the row the plain rules make of its pieces.
+TEST(DailyReport, RowsAgreeWithThePlainRules) {
+  const auto by_the_rules = [](const SessionRecord& r, const std::string& missing) {
+    const QuotientRemainder duration = DivideWithRemainder(r.Seconds, 60);
+    return "  " + r.Direction + "  " + r.StartTime + " " + r.EndTime + "  " +
+           AlignLeft(r.System, 15) + AlignRight(Int32OrMissing(r.Received, missing), 9) +
+           AlignRight(Int32OrMissing(r.Sent, missing), 9) +
+           AlignRight(Int32OrMissing(r.Speed, missing), 7) + " " +
+           AlignRight(Int32OrMissing(duration.quotient, missing), 3) + ":" +
+           TwoDigits(static_cast<std::int16_t>(duration.remainder));
+  };
+  const std::string directions[] = {"", "In ", "Out"};
+  const std::string starts[] = {"", "21:14"};
+  const std::string systems[] = {
+      "", "x", "9:99/1", "Lighthouse Poin", "Lighthouse Point", "Lighthouse Point BBS"};
+  const std::int32_t figures[] = {-1, 0, 7, 99999999, 100000000, 1234567890, -12345};
+  const std::int32_t seconds[] = {0, 187, -65, 59999, 1966080};
+  std::vector<SessionRecord> records;
+  for (const std::string& direction : directions) {
+    for (const std::string& start : starts) {
+      for (std::size_t i = 0; i < std::size(figures); ++i) {
+        SessionRecord record = Session("05 Mar", seconds[i % std::size(seconds)]);
+        record.Direction = direction;
+        record.StartTime = start;
+        record.System = systems[i % std::size(systems)];
+        record.Received = figures[i];
+        record.Sent = figures[(i + 1) % std::size(figures)];
+        record.Speed = figures[(i + 2) % std::size(figures)];
+        records.push_back(record);
+      }
+    }
+  }
+  for (const std::string missing : {"n/a", "", "not available"}) {
+    const std::vector<std::string> lines = LinesOf(ReportFor(records, missing));
+    ASSERT_EQ(lines.size(), 3 + records.size() + 3 * ((records.size() + 13) / 14));
+    std::size_t row = 0;
+    for (std::size_t at = 3; at < lines.size(); ++at) {
+      if (lines[at] == kSeparator) {
+        at += 2;
+        continue;
+      }
+      ASSERT_LT(row, records.size());
+      EXPECT_EQ(lines[at], by_the_rules(records[row], missing)) << row << " '" << missing << "'";
+      ++row;
+    }
+    EXPECT_EQ(row, records.size());
+  }
 }
 
 }  // namespace
