@@ -17,10 +17,14 @@ namespace {
 
 constexpr std::size_t kWordBytes = 64;
 
+bool IsListedAt(const char* bytes, std::size_t at) {
+  return IsSpecialByte(bytes[at]) && !(bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r');
+}
+
 std::size_t SearchFrom(std::size_t first, const char* bytes, std::size_t count,
                        std::uint32_t* positions, std::size_t found) {
   for (std::size_t at = first; at < count; ++at) {
-    if (IsSpecialByte(bytes[at])) positions[found++] = static_cast<std::uint32_t>(at);
+    if (IsListedAt(bytes, at)) positions[found++] = static_cast<std::uint32_t>(at);
   }
   return found;
 }
@@ -30,12 +34,15 @@ std::size_t SearchPlain(const char* bytes, std::size_t count, std::uint32_t* pos
 }
 
 // Appends base plus the place of every set bit, lowest first. The first
-// four are written whether the bits hold so many or not, so the usual word
-// of a log (a line end or two) costs no branch.
+// two are written whether the bits hold so many or not, so the usual word
+// of a log (a line end or two, now that a CR LF is one entry) costs no
+// branch.
+constexpr int kFixedPlaces = 2;
+static_assert(kFixedPlaces <= kSearchSlack);
 [[gnu::always_inline]] inline std::uint32_t* AppendBitPlaces(std::uint64_t bits, std::uint32_t base,
                                                              std::uint32_t* out) {
   const int count = std::popcount(bits);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kFixedPlaces; ++i) {
     out[i] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
     bits &= bits - 1;
     // Hides from the compiler that the bits may have run out, or it skips
@@ -43,7 +50,7 @@ std::size_t SearchPlain(const char* bytes, std::size_t count, std::uint32_t* pos
     // word of a log.
     asm("" : "+r"(bits));
   }
-  for (std::uint32_t* at = out + 4; bits != 0; bits &= bits - 1) {
+  for (std::uint32_t* at = out + kFixedPlaces; bits != 0; bits &= bits - 1) {
     *at++ = base + static_cast<std::uint32_t>(std::countr_zero(bits));
   }
   return out + count;
@@ -53,25 +60,55 @@ std::size_t SearchPlain(const char* bytes, std::size_t count, std::uint32_t* pos
 constexpr std::size_t WholeWordBytes(std::size_t count) { return count - count % kWordBytes; }
 
 #if defined(__SSE2__)
-[[gnu::always_inline]] inline std::uint64_t SpecialBits16(const char* at) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1a'))));
-  return static_cast<std::uint16_t>(_mm_movemask_epi8(special));
+[[gnu::always_inline]] inline __m128i SpecialBytes16(__m128i bytes) {
+  return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1a'))));
 }
 
-[[gnu::always_inline]] inline std::uint64_t SpecialBitsSse2(const char* at) {
-  return SpecialBits16(at) | SpecialBits16(at + 16) << 16 | SpecialBits16(at + 32) << 32 |
-         SpecialBits16(at + 48) << 48;
+[[gnu::always_inline]] inline __m128i Load16(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+[[gnu::always_inline]] inline std::uint64_t BitsOf16(__m128i bytes) {
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(bytes));
+}
+
+// Reads at[-1] too, to leave out the LF of a CR LF.
+[[gnu::always_inline]] inline std::uint64_t ListedBits16(const char* at) {
+  const __m128i bytes = Load16(at);
+  const __m128i lf_after_cr = _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                            _mm_cmpeq_epi8(Load16(at - 1), _mm_set1_epi8('\r')));
+  return BitsOf16(_mm_andnot_si128(lf_after_cr, SpecialBytes16(bytes)));
+}
+
+[[gnu::always_inline]] inline std::uint64_t ListedBitsSse2(const char* at) {
+  return ListedBits16(at) | ListedBits16(at + 16) << 16 | ListedBits16(at + 32) << 32 |
+         ListedBits16(at + 48) << 48;
+}
+
+// The first word has no byte before it to load; its CR and LF bits are
+// matched instead.
+[[gnu::always_inline]] inline std::uint64_t FirstWordBitsSse2(const char* at) {
+  std::uint64_t special = 0;
+  std::uint64_t carriage_returns = 0;
+  std::uint64_t line_feeds = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = Load16(at + 16 * part);
+    special |= BitsOf16(SpecialBytes16(bytes)) << 16 * part;
+    carriage_returns |= BitsOf16(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))) << 16 * part;
+    line_feeds |= BitsOf16(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << 16 * part;
+  }
+  return special & ~(line_feeds & carriage_returns << 1);
 }
 
 std::size_t SearchSse2(const char* bytes, std::size_t count, std::uint32_t* positions) {
   std::uint32_t* out = positions;
   const std::size_t whole = WholeWordBytes(count);
-  for (std::size_t at = 0; at < whole; at += kWordBytes) {
-    out = AppendBitPlaces(SpecialBitsSse2(bytes + at), static_cast<std::uint32_t>(at), out);
+  if (whole > 0) out = AppendBitPlaces(FirstWordBitsSse2(bytes), 0, out);
+  for (std::size_t at = kWordBytes; at < whole; at += kWordBytes) {
+    out = AppendBitPlaces(ListedBitsSse2(bytes + at), static_cast<std::uint32_t>(at), out);
   }
   return SearchFrom(whole, bytes, count, positions, static_cast<std::size_t>(out - positions));
 }
@@ -81,31 +118,61 @@ std::size_t SearchSse2(const char* bytes, std::size_t count, std::uint32_t* posi
 // Every CPU with AVX2 also has these; the search asks for all of them.
 #define CORVANE_AVX2_TARGET gnu::target("avx2,popcnt,bmi")
 
+[[CORVANE_AVX2_TARGET, gnu::always_inline]] inline __m256i Load32(const char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
 // A byte equals the table entry that its low four bits pick only when it
 // is NUL, LF or CR: the other entries have the high bit set, which no byte
 // that picks them has, and a byte with the high bit set picks 0. Byte 26
 // shares its low four bits with LF and is compared on its own.
-[[CORVANE_AVX2_TARGET, gnu::always_inline]] inline std::uint64_t SpecialBits32(const char* at) {
+[[CORVANE_AVX2_TARGET, gnu::always_inline]] inline __m256i SpecialBytes32(__m256i bytes) {
   const __m256i table = _mm256_setr_epi8(                                 //
       0, -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1,  //
       0, -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1);
-  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  const __m256i special =
-      _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes),
-                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\x1a')));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(special));
+  return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes),
+                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\x1a')));
 }
 
-[[CORVANE_AVX2_TARGET, gnu::always_inline]] inline std::uint64_t SpecialBitsAvx2(const char* at) {
-  return SpecialBits32(at) | SpecialBits32(at + 32) << 32;
+[[CORVANE_AVX2_TARGET, gnu::always_inline]] inline std::uint64_t BitsOf32(__m256i bytes) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+}
+
+// Reads at[-1] too, to leave out the LF of a CR LF.
+[[CORVANE_AVX2_TARGET, gnu::always_inline]] inline std::uint64_t ListedBits32(const char* at) {
+  const __m256i bytes = Load32(at);
+  const __m256i lf_after_cr =
+      _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
+                       _mm256_cmpeq_epi8(Load32(at - 1), _mm256_set1_epi8('\r')));
+  return BitsOf32(_mm256_andnot_si256(lf_after_cr, SpecialBytes32(bytes)));
+}
+
+[[CORVANE_AVX2_TARGET, gnu::always_inline]] inline std::uint64_t ListedBitsAvx2(const char* at) {
+  return ListedBits32(at) | ListedBits32(at + 32) << 32;
+}
+
+// The first word has no byte before it to load; its CR and LF bits are
+// matched instead.
+[[CORVANE_AVX2_TARGET, gnu::always_inline]] inline std::uint64_t FirstWordBitsAvx2(const char* at) {
+  std::uint64_t special = 0;
+  std::uint64_t carriage_returns = 0;
+  std::uint64_t line_feeds = 0;
+  for (int half = 0; half < 2; ++half) {
+    const __m256i bytes = Load32(at + 32 * half);
+    special |= BitsOf32(SpecialBytes32(bytes)) << 32 * half;
+    carriage_returns |= BitsOf32(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))) << 32 * half;
+    line_feeds |= BitsOf32(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))) << 32 * half;
+  }
+  return special & ~(line_feeds & carriage_returns << 1);
 }
 
 [[CORVANE_AVX2_TARGET]] std::size_t SearchAvx2(const char* bytes, std::size_t count,
                                                std::uint32_t* positions) {
   std::uint32_t* out = positions;
   const std::size_t whole = WholeWordBytes(count);
-  for (std::size_t at = 0; at < whole; at += kWordBytes) {
-    out = AppendBitPlaces(SpecialBitsAvx2(bytes + at), static_cast<std::uint32_t>(at), out);
+  if (whole > 0) out = AppendBitPlaces(FirstWordBitsAvx2(bytes), 0, out);
+  for (std::size_t at = kWordBytes; at < whole; at += kWordBytes) {
+    out = AppendBitPlaces(ListedBitsAvx2(bytes + at), static_cast<std::uint32_t>(at), out);
   }
   return SearchFrom(whole, bytes, count, positions, static_cast<std::size_t>(out - positions));
 }

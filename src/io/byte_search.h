@@ -17,12 +17,15 @@ constexpr bool IsSpecialByte(char byte) {
 enum class ByteSearch { Plain, Sse2, Avx2 };
 
 // Writes the positions of the special bytes of bytes[0, count), in order,
-// and returns how many there are. It may write up to kSearchSlack entries
+// and returns how many there are. A LF right after a CR is left out: the
+// line reader reads it as part of the CR LF line end, and a usual line
+// costs one entry instead of two. bytes[0] has no byte before it, so a LF
+// there is always listed. It may write up to kSearchSlack entries
 // past the last one it counts, so positions needs room for count +
 // kSearchSlack.
 using ByteSearcher = std::size_t (*)(const char* bytes, std::size_t count,
                                      std::uint32_t* positions);
-inline constexpr std::size_t kSearchSlack = 4;
+inline constexpr std::size_t kSearchSlack = 2;
 
 bool CpuCanSearch(ByteSearch search);
 ByteSearch FastestByteSearch();

@@ -84,7 +84,12 @@ void LineReader::GatherLine(std::string& line) {
         ++position_;
         if (after_line_feed) {
           AppendToLine(line, "\r", 1);
-          after_line_feed = false;
+          // A LF right after this CR is no entry of the search's list.
+          after_line_feed = position_ < fill_ && block_[position_] == '\n';
+          if (after_line_feed) {
+            AppendToLine(line, "\n", 1);
+            ++position_;
+          }
           break;
         }
         if (PeekByte() == '\n') ++position_;

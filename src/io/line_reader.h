@@ -36,7 +36,7 @@ class LineReader {
     if (EndsInPlace(start, end)) {
       const std::size_t length = LineEndLength(end);
       position_ = end + length;
-      next_special_ += length;
+      ++next_special_;
       return {block_.get() + start, end - start};
     }
     GatherLine(gathered_);
@@ -76,9 +76,11 @@ class LineReader {
   int PeekByteAfterRefill();
   bool Refill();
 
-  // Where the first CR, LF, NUL or EOF mark at or after from stands in the
-  // block, or fill_. Positions only move forward, so the search's list is
-  // walked once per block, from entry on; the entry behind its last is fill_.
+  // Where the first listed byte at or after from stands in the block, or
+  // fill_: a CR, NUL or EOF mark, or a LF that does not follow a CR (that
+  // one is read as part of its line end). Positions only move forward, so
+  // the search's list is walked once per block, from entry on; the entry
+  // behind its last is fill_.
   std::size_t SpecialFrom(std::size_t from, std::size_t& entry) const {
     while (specials_[entry] < from) ++entry;
     return specials_[entry];
@@ -92,8 +94,8 @@ class LineReader {
   bool EndsInPlace(std::size_t start, std::size_t end) const {
     return end + 1 < fill_ && block_[end] == '\r' && end - start <= kMaxLineLength;
   }
-  // The bytes of the line end at the CR: 2 for CR LF. Both are entries of
-  // the search's list.
+  // The bytes of the line end at the CR: 2 for CR LF. The CR is an entry of
+  // the search's list, the LF after it is not.
   std::size_t LineEndLength(std::size_t carriage_return) const {
     return block_[carriage_return + 1] == '\n' ? 2 : 1;
   }
@@ -109,13 +111,14 @@ class LineReader {
     std::size_t start = position_;
     std::size_t entry = next_special_;
     try {
+      std::size_t end = SpecialFrom(start, entry);
       for (;;) {
-        const std::size_t end = SpecialFrom(start, entry);
         if (!EndsInPlace(start, end)) break;
         const std::string_view line(block_.get() + start, end - start);
         start = end + LineEndLength(end);
-        // The LF of a CR LF is passed over by the next SpecialFrom.
-        ++entry;
+        // The list holds no LF of a CR LF, so the entry after the CR is the
+        // first at or after the next line's start.
+        end = specials_[++entry];
         visitor.LineRead(line);
         ++handed;
       }

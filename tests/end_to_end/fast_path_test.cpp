@@ -167,6 +167,11 @@ TEST(FastPath, ReportEqualsThePlainReadingAcrossTheBlockEdge) {
       {"a line that ends right at the edge", close + "edge\r\n",
        "\n+ 05 Mar 21:18:00 BINK Dialing\r\n", "edge"},
       {"a LF CR pair across the edge", close + "lf\n", "\rcr\r\n", "lf\n\rcr"},
+      // The search lists no LF right after a CR; this one is still part of
+      // the line.
+      {"a LF CR LF inside the block", close + "in\n\r\n\rside\r\n", "", "in\n\r\n\rside"},
+      {"a LF CR LF with the edge before the CR", close + "lf\n", "\r\ncr lf\r\n", "lf\n\r\ncr lf"},
+      {"a LF CR LF with the edge before the last LF", close + "lf\n\r", "\nlf\r\n", "lf\n\r\nlf"},
       // The LF begins the next line and moves its tag out of place.
       {"a CR LF pair, then a LF across the edge", close + "a\r\n", "\n" + close + "b\r\n",
        "21:17  a  "},

@@ -77,6 +77,39 @@ TEST(ByteSearch, PlainSearchFindsExactlyTheFourBytes) {
   EXPECT_EQ(SpecialsOf(ByteSearch::Plain, every_byte), (std::vector<std::uint32_t>{0, 10, 13, 26}));
 }
 
+// Each case at every place around the first two words, so that its pairs
+// fall on a word's edge too (and the first byte has no byte before it).
+TEST(ByteSearch, LeavesOutTheLfRightAfterACrOnly) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::uint32_t> listed;
+  };
+  const Case cases[] = {
+      {"CrLf", "a\r\nb", {1}},
+      {"LfCr", "a\n\rb", {1, 2}},
+      {"LfCrLf", "a\n\r\nb", {1, 2}},
+      {"CrCrLfLf", "\r\r\n\n", {0, 1, 3}},
+      {"NulLf", std::string("\0\n", 2), {0, 1}},
+      {"MarkLf", "\032\n", {0, 1}},
+      {"CrLfAtTheEnd", "ab\r\n", {2}},
+  };
+  for (const Case& search_case : cases) {
+    for (std::size_t shift = 0; shift <= 140; ++shift) {
+      std::vector<std::uint32_t> expected = search_case.listed;
+      for (std::uint32_t& place : expected) place += static_cast<std::uint32_t>(shift);
+      const std::string bytes = std::string(shift, 'a') + search_case.bytes;
+      for (const ByteSearch search : {ByteSearch::Plain, ByteSearch::Sse2, ByteSearch::Avx2}) {
+        if (!CpuCanSearch(search)) continue;
+        EXPECT_EQ(SpecialsOf(search, bytes), expected)
+            << search_case.name << ", shifted by " << shift << ", search " << int(search);
+      }
+    }
+  }
+  EXPECT_EQ(SpecialsOf(ByteSearch::Plain, "\nA"), std::vector<std::uint32_t>{0})
+      << "a LF that opens the bytes is listed";
+}
+
 TEST(ByteSearch, TheFastestIsOneTheCpuCanMake) {
   EXPECT_TRUE(CpuCanSearch(FastestByteSearch()));
   EXPECT_TRUE(CpuCanSearch(ByteSearch::Plain));

@@ -143,6 +143,35 @@ TEST(LineReader, EveryLineAgreesWithThePlainLoopOnLongInput) {
   }
 }
 
+// The search lists no LF right after a CR. Lines of every length around a
+// word of the search put such pairs on a word's edge inside a block and,
+// in blocks of 64 and 65 bytes, on the block's edge; the LF CR LF that
+// follows keeps its last LF, and the CR after that, in the line.
+TEST(LineReader, CrLfAcrossTheEdgesOfAWordAndABlock) {
+  for (std::size_t length = 0; length <= 140; ++length) {
+    const std::string first(length, 'x');
+    const std::string bytes = first + "\r\n" + "y\n\r\n\rz\r\n" + first + "\r";
+    const std::vector<std::string> expected = {first, "y\n\r\n\rz", first};
+    for (const ByteSearch search : kSearches) {
+      if (!CpuCanSearch(search)) continue;
+      for (const std::size_t chunk : {std::size_t{64}, std::size_t{65}, LineReader::kBlockSize}) {
+        LineReader in_place = ReaderOf(bytes, chunk, search);
+        std::vector<std::string> lines;
+        while (!in_place.AtEnd()) lines.emplace_back(in_place.NextLine());
+        EXPECT_EQ(lines, expected) << length << ", " << NameOf(search) << ", chunks of " << chunk;
+
+        LineReader every_line = ReaderOf(bytes, chunk, search);
+        LineList list;
+        every_line.ForEachLine(list);
+        EXPECT_EQ(list.lines, expected) << length << ", " << NameOf(search) << ", " << chunk;
+
+        LineReader gathering = ReaderOf(bytes, chunk, search);
+        EXPECT_EQ(GatheredLines(gathering), expected) << length << ", " << NameOf(search);
+      }
+    }
+  }
+}
+
 TEST(LineReader, LongestLineAndOneByteMore) {
   const std::string longest(32767, 'x');
   const std::string bytes = longest + "\r\n" + longest + "y\r\n";

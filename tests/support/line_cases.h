@@ -36,6 +36,8 @@ inline const LineCase kLineCases[] = {
     // A dropped NUL still stands between the LF and the CR.
     {"NulBetweenLfAndCr", "A\n\0\rB\r"s, {"A\n", "B"}},
     {"LfAfterTheTakenCr", "A\n\r\nB\r", {"A\n\r\nB"}},
+    // That LF takes the CR after it into the line as well.
+    {"CrAfterTheLfAfterTheTakenCr", "A\n\r\n\rB\r", {"A\n\r\n\rB"}},
     {"EofMarkInALine", "AB\032C\r\n", {"AB"}},
     // The LF after the mark is never seen.
     {"EofMarkAfterCr", "A\r\032\n", {"A"}},
