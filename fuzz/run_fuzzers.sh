@@ -57,6 +57,13 @@ add_long_lines() {
         >"$2/closing_at_limit"
       { printf '%s' "$closing"; repeat_byte x $((32768 - ${#closing})); printf '\r\n'; } \
         >"$2/closing_over_limit"
+      # Sessions past the first read block, so that mutations meet its edge.
+      session='+ 05 Mar 21:14:20 BINK Connect 14400/ARQ\r\n+ 05 Mar 21:17:31 BINK Received: 2/18432 Sent: 1/2048 Total: 20480\r\n+ 05 Mar 21:17:32 BINK Seconds: 187 System: 9:99/1@9\r\n'
+      i=0
+      while [ $i -lt 400 ]; do
+        printf "$session"
+        i=$((i + 1))
+      done >"$2/sessions_past_the_block_edge"
       ;;
   esac
 }
