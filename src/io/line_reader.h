@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,17 +15,28 @@
 
 namespace corvane {
 
+// How a file's lines end. CarriageReturn: CR or CR LF ends a line, a LF
+// never does. ChosenAtStart: a log's first 64 KiB decide: a LF there and
+// no CR, and a lone LF ends a line too (a log written on Linux, or one
+// whose CRs were stripped); otherwise as CarriageReturn.
+enum class LineEnds { CarriageReturn, ChosenAtStart };
+
 // Blocks in, lines out. A line ends with CR or CR LF; a LF never ends one
-// (a CR right after it belongs to the line too), NUL is dropped and byte 26
-// ends the data. Knows nothing of what a line means.
+// (a CR right after it belongs to the line too), unless the line ends were
+// chosen as a lone LF's. NUL is dropped and byte 26 ends the data. Knows
+// nothing of what a line means.
 class LineReader {
  public:
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
   // Raises 7 when there is no memory for the block. The search is the
   // CPU's fastest unless a test asks for another.
-  explicit LineReader(std::unique_ptr<BlockSource> source);
-  LineReader(std::unique_ptr<BlockSource> source, ByteSearch search);
+  explicit LineReader(std::unique_ptr<BlockSource> source,
+                      LineEnds ends = LineEnds::CarriageReturn);
+  LineReader(std::unique_ptr<BlockSource> source, LineEnds ends, ByteSearch search);
+
+  // Whether a lone LF ends a line; known once the first block is read.
+  bool LineFeedEndsALine() const { return line_end_mask_ != kCarriageReturnOnlyMask; }
 
   // True when the next line would find no byte at all.
   bool AtEnd() { return PeekByte() < 0; }
@@ -75,6 +89,8 @@ class LineReader {
   }
   int PeekByteAfterRefill();
   bool Refill();
+  std::size_t ReadFirstBlock();
+  void ChooseLineEnds();
 
   // Where the first listed byte at or after from stands in the block, or
   // fill_: a CR, NUL or EOF mark, or a LF that does not follow a CR (that
@@ -88,16 +104,21 @@ class LineReader {
   std::size_t NextSpecialByte(std::size_t from) { return SpecialFrom(from, next_special_); }
 
   // A line from start whose first special byte stands at end can be handed
-  // out in place when that byte is a CR and the byte after it is in the
-  // block too (it may be the LF of the line end). Any other line, and the
-  // one that reaches the block's edge, is gathered.
+  // out in place when that byte ends a line (a CR, or a LF when a lone LF
+  // does) and the byte after it is in the block too (it may be the LF of a
+  // CR LF). Any other line, and the one that reaches the block's edge, is
+  // gathered. A special byte is CR, LF, NUL or 26: masked by 0xF8, CR and
+  // LF alone give 0x08, so one test serves either rule without a branch.
   bool EndsInPlace(std::size_t start, std::size_t end) const {
-    return end + 1 < fill_ && block_[end] == '\r' && end - start <= kMaxLineLength;
+    return end + 1 < fill_ && (block_[end] & line_end_mask_) == line_end_bits_ &&
+           end - start <= kMaxLineLength;
   }
-  // The bytes of the line end at the CR: 2 for CR LF. The CR is an entry of
-  // the search's list, the LF after it is not.
-  std::size_t LineEndLength(std::size_t carriage_return) const {
-    return block_[carriage_return + 1] == '\n' ? 2 : 1;
+  // The bytes of the line end at end: 2 for CR LF, else 1. The CR is an
+  // entry of the search's list, the LF after it is not.
+  std::size_t LineEndLength(std::size_t at) const {
+    std::uint16_t pair;
+    std::memcpy(&pair, block_.get() + at, sizeof pair);
+    return pair == kCrLfPair ? 2 : 1;
   }
 
   // The lines that end in place from here on, handed out one after another
@@ -132,7 +153,22 @@ class LineReader {
     return handed;
   }
 
+  static constexpr char kCarriageReturnOnlyMask = '\xff';
+  static constexpr char kEitherLineEndMask = '\xf8';
+  static constexpr auto kCrLfPair = std::bit_cast<std::uint16_t>(std::array<char, 2>{'\r', '\n'});
+  static_assert(('\r' & kEitherLineEndMask) == ('\n' & kEitherLineEndMask));
+  static_assert((0 & kEitherLineEndMask) != ('\n' & kEitherLineEndMask));
+  static_assert(('\x1a' & kEitherLineEndMask) != ('\n' & kEitherLineEndMask));
+
   std::unique_ptr<BlockSource> source_;
+  // Whether the first block still has to choose the line ends.
+  bool choose_line_ends_;
+  // What a special byte that ends a line gives under the mask.
+  char line_end_mask_ = kCarriageReturnOnlyMask;
+  char line_end_bits_ = '\r';
+  // Set when the source has said it has no more: it is not asked again
+  // (a terminal would wait for another end of input).
+  bool source_ended_ = false;
   std::unique_ptr<char[]> block_;
   // Where the special bytes of block_[0, fill_) stand, in order, and then
   // fill_; renewed by Refill. next_special_ is the first entry not passed.

@@ -116,7 +116,9 @@ void OpenTextFile(std::string_view path, Channel channel, OpenMode mode, InputFo
   file->full_path = resolved.full_path;
   file->identity = RegularFileIdentity(opened.status);
   if (mode == OpenMode::Reading) {
-    file->reader.emplace(SourceFor(std::move(opened.descriptor), format));
+    const LineEnds ends =
+        format == InputFormat::Recognise ? LineEnds::ChosenAtStart : LineEnds::CarriageReturn;
+    file->reader.emplace(SourceFor(std::move(opened.descriptor), format), ends);
   } else {
     file->writer.emplace(std::move(opened.descriptor), CutRuleFor(opened));
   }

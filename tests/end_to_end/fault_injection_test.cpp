@@ -365,12 +365,18 @@ pid_t StartFifoWriter(const std::string& path, const std::vector<std::string>& c
   ::_exit(0);
 }
 
-// The writer's exit status; a writer still waiting for its reader is ended.
+// The writer's exit status. It may still be on its way out after its last
+// write, so it is given a generous while; one still waiting for its reader
+// after that is ended.
 int FinishFifoWriter(pid_t writer) {
   int status = 0;
-  if (::waitpid(writer, &status, WNOHANG) == 0) {
-    ::kill(writer, SIGKILL);
-    ::waitpid(writer, &status, 0);
+  for (int waited = 0; ::waitpid(writer, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 6000) {
+      ::kill(writer, SIGKILL);
+      ::waitpid(writer, &status, 0);
+      break;
+    }
+    SleepMilliseconds(10);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -500,10 +506,11 @@ void WriteRepeated(const std::string& path, std::string_view block, std::size_t 
   ::close(descriptor);
 }
 
-TEST(FaultHostileLog, LineFeedOnlyLogOf100MiBReadsAsOneOverlongLine) {
+// A CR in the first 64 KiB keeps the rule that a lone LF ends nothing.
+TEST(FaultHostileLog, LineFeedOnlyLogOf100MiBAfterACrReadsAsOneOverlongLine) {
   constexpr std::size_t kLogSize = std::size_t{100} << 20;
   constexpr long kPeakLimitKib = 64L * 1024;
-  std::string block;
+  std::string block = "\r";
   while (block.size() < (1 << 20)) block += "+ 05 Mar 21:14:03 BINK Seconds: 1 System: 9:99/1\n";
 
   Site site;
