@@ -8,7 +8,7 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view kHeaderLine =
-    "day,direction,start,end,system,received,sent,speed,seconds";
+    "day,direction,start,end,system,received,sent,speed,seconds,status";
 
 // A figure's digits; nothing for a missing one.
 void AppendFigure(std::string& line, std::int32_t figure) {
@@ -54,8 +54,11 @@ void SessionCsv::SessionEnded(const SessionRecord& record) {
   line_.push_back(',');
   AppendFigure(line_, record.Speed);
   line_.push_back(',');
-  // The closing line always gives the seconds, so they are never missing.
-  line_ += std::to_string(record.Seconds);
+  // A Binkley closing line always gives the seconds, so they are never
+  // missing there.
+  if (!StartAndDurationMissing(record)) line_ += std::to_string(record.Seconds);
+  line_.push_back(',');
+  AppendCsvField(line_, record.Status);
   WriteLine(csv_, line_);
 }
 

@@ -10,7 +10,8 @@ namespace corvane {
 
 // What "CSV path" writes beside the report: one line per session in RFC 4180
 // CSV, after a header line, each line ended with CR LF. A missing figure is
-// an empty field; texts are converted from code page 437 to UTF-8.
+// an empty field; texts are converted from code page 437 to UTF-8. The
+// status is binkd's OK or failed, empty for a Binkley session.
 class SessionCsv : public SessionSink {
  public:
   // Writes the header line.

@@ -21,7 +21,18 @@ struct SessionRecord {
   std::string EndTime;
   std::int32_t Seconds = 0;
   std::string System;
+  // binkd's sessions only: "OK" or "failed", as the done line says; empty
+  // for a Binkley session.
+  std::string Status;
 };
+
+// A binkd session whose opening line is not in the log (the log starts in
+// the middle of it) has neither a start time nor a duration: StartTime is
+// empty and Seconds is MissingNumber. A Binkley session always has its
+// seconds, whatever they are.
+inline bool StartAndDurationMissing(const SessionRecord& record) {
+  return !record.Status.empty() && record.Seconds == MissingNumber;
+}
 
 // Receives every completed session, once per closing line, in log order.
 // The record is lent for the call only.

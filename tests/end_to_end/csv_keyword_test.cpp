@@ -118,8 +118,9 @@ TEST(CsvKeyword, TheExampleReadBackMatchesTheReportRowForRow) {
   const std::optional<Rows> rows = ParsedByPython(site, "sessions.csv");
   if (!rows) GTEST_SKIP() << "python3 is not installed";
   ASSERT_FALSE(rows->empty());
-  EXPECT_EQ(rows->front(), (std::vector<std::string>{"day", "direction", "start", "end", "system",
-                                                     "received", "sent", "speed", "seconds"}));
+  EXPECT_EQ(rows->front(),
+            (std::vector<std::string>{"day", "direction", "start", "end", "system", "received",
+                                      "sent", "speed", "seconds", "status"}));
 
   // Each session row of the report against its CSV record.
   std::string day;
@@ -134,7 +135,7 @@ TEST(CsvKeyword, TheExampleReadBackMatchesTheReportRowForRow) {
     ASSERT_LT(record, rows->size());
     const std::vector<std::string>& fields = (*rows)[record++];
     SCOPED_TRACE(line);
-    ASSERT_EQ(fields.size(), 9U);
+    ASSERT_EQ(fields.size(), 10U);
     const auto figure = [](const std::string& shown) { return shown == "n/a" ? "" : shown; };
     EXPECT_EQ(fields[0], day);
     EXPECT_EQ(fields[1], Trimmed(line.substr(2, 3)));
@@ -148,6 +149,7 @@ TEST(CsvKeyword, TheExampleReadBackMatchesTheReportRowForRow) {
     EXPECT_EQ(std::to_string(seconds / 60) + ":" + std::to_string(seconds % 60 / 10) +
                   std::to_string(seconds % 10),
               Trimmed(line.substr(61)));
+    EXPECT_EQ(fields[9], "") << "a Binkley session has no status";
   }
   EXPECT_EQ(record, rows->size()) << "one record per session";
   EXPECT_EQ(record, 29U);
@@ -239,9 +241,9 @@ TEST(CsvKeyword, AFailureMidScanKeepsTheLinesBefore) {
   EXPECT_TRUE(run.standard_output.ends_with("Scanning logfile. ! Runtime error: 6\n"))
       << run.standard_output;
   EXPECT_EQ(site.Read("sessions.csv"),
-            Crlf({"day,direction,start,end,system,received,sent,speed,seconds",
-                  "05 Mar,,,21:17,9:99/1,,,,5", "05 Mar,,,21:17,9:99/1,,,,5",
-                  "05 Mar,,,21:17,9:99/1,,,,5"}));
+            Crlf({"day,direction,start,end,system,received,sent,speed,seconds,status",
+                  "05 Mar,,,21:17,9:99/1,,,,5,", "05 Mar,,,21:17,9:99/1,,,,5,",
+                  "05 Mar,,,21:17,9:99/1,,,,5,"}));
 }
 
 }  // namespace

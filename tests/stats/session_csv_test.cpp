@@ -55,6 +55,15 @@ TEST(SessionCsv, HeaderThenOneLinePerSession) {
   second.Seconds = -1;
   second.System = "Lighthouse Point, BBS";
 
+  // A binkd session, and one that began before the log did.
+  SessionRecord third = first;
+  third.Direction = "Out";
+  third.Status = "OK";
+  SessionRecord fourth = third;
+  fourth.StartTime = "";
+  fourth.Seconds = MissingNumber;
+  fourth.Status = "failed";
+
   testing::TempDir dir;
   const std::string path = dir.File("sessions.csv");
   const Channel channel = NextFreeChannel();
@@ -62,12 +71,16 @@ TEST(SessionCsv, HeaderThenOneLinePerSession) {
   SessionCsv csv(channel);
   csv.SessionEnded(first);
   csv.SessionEnded(second);
+  csv.SessionEnded(third);
+  csv.SessionEnded(fourth);
   CloseChannels({channel});
 
   EXPECT_EQ(testing::ReadBytes(path),
-            "day,direction,start,end,system,received,sent,speed,seconds\r\n"
-            "05 Mar,In,21:14,21:17,9:99/1,18432,2048,14400,187\r\n"
-            "06 Mar,,,04:30,\"Lighthouse Point, BBS\",,,,-1\r\n");
+            "day,direction,start,end,system,received,sent,speed,seconds,status\r\n"
+            "05 Mar,In,21:14,21:17,9:99/1,18432,2048,14400,187,\r\n"
+            "06 Mar,,,04:30,\"Lighthouse Point, BBS\",,,,-1,\r\n"
+            "05 Mar,Out,21:14,21:17,9:99/1,18432,2048,14400,187,OK\r\n"
+            "05 Mar,Out,,21:17,9:99/1,18432,2048,14400,,failed\r\n");
 }
 
 }  // namespace
