@@ -34,12 +34,21 @@ inline bool StartAndDurationMissing(const SessionRecord& record) {
   return !record.Status.empty() && record.Seconds == MissingNumber;
 }
 
+// A call binkd made that never connected ("connection to ... failed"):
+// no session, so no row, but the totals count it.
+struct UnconnectedCall {
+  std::string Day;
+  std::string System;
+};
+
 // Receives every completed session, once per closing line, in log order.
 // The record is lent for the call only.
 class SessionSink {
  public:
   virtual ~SessionSink() = default;
   virtual void SessionEnded(const SessionRecord& record) = 0;
+  // Only the totals count these; every other sink passes them over.
+  virtual void CallNotConnected(const UnconnectedCall& /*call*/) {}
 };
 
 }  // namespace corvane

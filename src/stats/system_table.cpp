@@ -29,20 +29,34 @@ void AppendLines(std::vector<std::string>& lines, const std::vector<LinePiece>& 
   for (std::string& line : LayOutPieces(pieces)) lines.push_back(std::move(line));
 }
 
+// A system's row and, when binkd failed with it, the failures under its
+// name, indented.
+void AppendRow(std::vector<std::string>& lines, std::string_view system,
+               const SessionTotals& totals, std::string_view missing_text) {
+  AppendLines(lines, RowPieces(system, totals, missing_text));
+  const std::vector<std::string> words = FailureWords(totals);
+  if (words.empty()) return;
+  std::vector<LinePiece> pieces = {LeadingPiece("  " + words.front())};
+  for (std::size_t at = 1; at < words.size(); ++at) pieces.push_back({words[at], 0});
+  AppendLines(lines, pieces);
+}
+
 }  // namespace
 
-void SystemTable::Add(const SessionRecord& record) {
-  const std::string_view name = std::string_view(record.System).substr(0, kMaxNameLength);
+SessionTotals& SystemTable::TotalsOf(std::string_view system) {
+  const std::string_view name = system.substr(0, kMaxNameLength);
   const auto found = row_of_.find(std::string(name));
-  if (found != row_of_.end()) {
-    rows_[found->second].totals.Add(record);
-  } else if (rows_.size() < kMaxSystems) {
-    row_of_.emplace(name, rows_.size());
-    rows_.push_back({std::string(name), {}});
-    rows_.back().totals.Add(record);
-  } else {
-    others_.Add(record);
-  }
+  if (found != row_of_.end()) return rows_[found->second].totals;
+  if (rows_.size() >= kMaxSystems) return others_;
+  row_of_.emplace(name, rows_.size());
+  rows_.push_back({std::string(name), {}});
+  return rows_.back().totals;
+}
+
+void SystemTable::Add(const SessionRecord& record) { TotalsOf(record.System).Add(record); }
+
+void SystemTable::AddCallNotConnected(std::string_view system) {
+  TotalsOf(system).AddCallNotConnected();
 }
 
 std::vector<std::string> SystemTable::Lines(std::string_view missing_text) const {
@@ -65,9 +79,9 @@ std::vector<std::string> SystemTable::Lines(std::string_view missing_text) const
                       {std::string(10, '-'), kReceivedEnd - 1},
                       {std::string(10, '-'), kSentEnd - 1},
                       {std::string(9, '-'), kOnlineEnd - 1}});
-  for (const Row* row : order)
-    AppendLines(lines, RowPieces(row->system, row->totals, missing_text));
-  if (others_.sessions > 0) AppendLines(lines, RowPieces("(other systems)", others_, missing_text));
+  for (const Row* row : order) AppendRow(lines, row->system, row->totals, missing_text);
+  if (others_.sessions > 0 || others_.not_connected > 0)
+    AppendRow(lines, "(other systems)", others_, missing_text);
   return lines;
 }
 

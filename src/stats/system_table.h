@@ -14,7 +14,8 @@ namespace corvane {
 // Sessions, bytes received and sent and online time per remote system,
 // busiest first (by bytes moved; systems that moved as much stay in the
 // order they first came). A system is its name exactly as the report
-// shows it.
+// shows it. binkd's failed sessions and calls that never connected are
+// named on a line under their system's row.
 class SystemTable {
  public:
   // Memory stays bounded on a hostile log: systems past this many are
@@ -24,6 +25,7 @@ class SystemTable {
   static constexpr std::size_t kMaxNameLength = 255;
 
   void Add(const SessionRecord& record);
+  void AddCallNotConnected(std::string_view system);
 
   // The column headings and one row per system; none without a session.
   std::vector<std::string> Lines(std::string_view missing_text) const;
@@ -33,6 +35,8 @@ class SystemTable {
     std::string system;
     SessionTotals totals;
   };
+
+  SessionTotals& TotalsOf(std::string_view system);
 
   std::unordered_map<std::string, std::size_t> row_of_;
   std::vector<Row> rows_;
