@@ -62,6 +62,10 @@ void SessionAssembler::TreatLineOfAKind(std::string_view line) {
   }
 }
 
+void SessionAssembler::TreatBinkdLine(std::string_view line) {
+  if (const std::optional<binkd_line::Parts> parts = binkd_line::Cut(line)) binkd_.LineRead(*parts);
+}
+
 // Figures are read from the message as written: a number's letters (the
 // exponent's E and D, the H and O of the "&" forms, the hex digits) count in
 // either case, so the upper-case copy would read the same.
