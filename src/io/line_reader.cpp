@@ -65,9 +65,7 @@ void LineReader::ChooseLineEnds() {
     if (byte == kEndOfFileMark) break;
     line_feed = line_feed || byte == '\n';
   }
-  if (!line_feed) return;
-  line_end_mask_ = kEitherLineEndMask;
-  line_end_bits_ = static_cast<char>('\n' & kEitherLineEndMask);
+  line_feed_ends_ = line_feed;
 }
 
 int LineReader::PeekByteAfterRefill() {

@@ -34,7 +34,7 @@ class LineReader {
   LineReader(std::unique_ptr<BlockSource> source, LineEnds ends, ByteSearch search);
 
   // Whether a lone LF ends a line; known once the first block is read.
-  bool LineFeedEndsALine() const { return line_end_mask_ != kCarriageReturnOnlyMask; }
+  bool LineFeedEndsALine() const { return line_feed_ends_; }
 
   // True when the next line would find no byte at all.
   bool AtEnd() { return PeekByte() < 0; }
@@ -46,7 +46,9 @@ class LineReader {
   template <class Visitor>
   void ForEachLine(Visitor& visitor) {
     while (!AtEnd()) {
-      if (HandOutLinesInPlace(visitor) == 0) {
+      const std::size_t handed = LineFeedEndsALine() ? HandOutLinesInPlace<true>(visitor)
+                                                     : HandOutLinesInPlace<false>(visitor);
+      if (handed == 0) {
         GatherLine(gathered_);
         visitor.LineRead(std::string_view(gathered_));
       }
@@ -90,18 +92,29 @@ class LineReader {
   // out in place when that byte ends a line (a CR, or a LF when a lone LF
   // does) and the byte after it is in the block too (it may be the LF of a
   // CR LF). Any other line, and the one that reaches the block's edge, is
-  // gathered. A special byte is CR, LF, NUL or 26: masked by 0xF8, CR and
-  // LF alone give 0x08, so one test serves either rule without a branch.
+  // gathered. Each rule has its own copy of the walk, so that a log of CR
+  // LF lines pays nothing for the other. A special byte is CR, LF, NUL or
+  // 26: masked by 0xF8, CR and LF alone give 0x08.
+  template <bool kLineFeedEnds>
   bool EndsInPlace(std::size_t start, std::size_t end) const {
-    return end + 1 < fill_ && (block_[end] & line_end_mask_) == line_end_bits_ &&
-           end - start <= kMaxLineLength;
+    if constexpr (kLineFeedEnds) {
+      return end + 1 < fill_ && (block_[end] & kEitherLineEndMask) == kEitherLineEndBits &&
+             end - start <= kMaxLineLength;
+    } else {
+      return end + 1 < fill_ && block_[end] == '\r' && end - start <= kMaxLineLength;
+    }
   }
   // The bytes of the line end at end: 2 for CR LF, else 1. The CR is an
   // entry of the search's list, the LF after it is not.
+  template <bool kLineFeedEnds>
   std::size_t LineEndLength(std::size_t at) const {
-    std::uint16_t pair;
-    std::memcpy(&pair, block_.get() + at, sizeof pair);
-    return pair == kCrLfPair ? 2 : 1;
+    if constexpr (kLineFeedEnds) {
+      std::uint16_t pair;
+      std::memcpy(&pair, block_.get() + at, sizeof pair);
+      return pair == kCrLfPair ? 2 : 1;
+    } else {
+      return block_[at + 1] == '\n' ? 2 : 1;
+    }
   }
 
   // The lines that end in place from here on, handed out one after another
@@ -109,7 +122,7 @@ class LineReader {
   // its place in locals, so that no line waits for the one before to be
   // stored and read back; the reader's place is set when the walk stops,
   // and behind the line the visitor had when the visitor raises.
-  template <class Visitor>
+  template <bool kLineFeedEnds, class Visitor>
   std::size_t HandOutLinesInPlace(Visitor& visitor) {
     std::size_t handed = 0;
     std::size_t start = position_;
@@ -117,9 +130,9 @@ class LineReader {
     try {
       std::size_t end = SpecialFrom(start, entry);
       for (;;) {
-        if (!EndsInPlace(start, end)) break;
+        if (!EndsInPlace<kLineFeedEnds>(start, end)) break;
         const std::string_view line(block_.get() + start, end - start);
-        start = end + LineEndLength(end);
+        start = end + LineEndLength<kLineFeedEnds>(end);
         // The list holds no LF of a CR LF, so the entry after the CR is the
         // first at or after the next line's start.
         end = specials_[++entry];
@@ -136,19 +149,18 @@ class LineReader {
     return handed;
   }
 
-  static constexpr char kCarriageReturnOnlyMask = '\xff';
   static constexpr char kEitherLineEndMask = '\xf8';
+  static constexpr char kEitherLineEndBits = '\n' & kEitherLineEndMask;
   static constexpr auto kCrLfPair = std::bit_cast<std::uint16_t>(std::array<char, 2>{'\r', '\n'});
   static_assert(('\r' & kEitherLineEndMask) == ('\n' & kEitherLineEndMask));
   static_assert((0 & kEitherLineEndMask) != ('\n' & kEitherLineEndMask));
   static_assert(('\x1a' & kEitherLineEndMask) != ('\n' & kEitherLineEndMask));
 
   std::unique_ptr<BlockSource> source_;
-  // Whether the first block still has to choose the line ends.
+  // Whether the first block still has to choose the line ends, and then
+  // whether a lone LF ends a line.
   bool choose_line_ends_;
-  // What a special byte that ends a line gives under the mask.
-  char line_end_mask_ = kCarriageReturnOnlyMask;
-  char line_end_bits_ = '\r';
+  bool line_feed_ends_ = false;
   // Set when the source has said it has no more: it is not asked again
   // (a terminal would wait for another end of input).
   bool source_ended_ = false;

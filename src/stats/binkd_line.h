@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <cstring>
 #include <string_view>
 
 namespace corvane::binkd_line {
@@ -38,13 +40,49 @@ struct Parts {
 
 inline bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
+// Where the message would begin: after the "]" and blank that follow the
+// "[" of column 19 within the digits a process id can have; npos when there
+// are none. The digits themselves are looked at by CutAt, for the few lines
+// whose message may matter: most lines are passed over on their first word.
+inline std::size_t MessageAfterBracket(std::string_view line, std::size_t bracket) {
+  constexpr std::size_t kFirstDigit = kBracketOffset + 1;
+  if (bracket == std::string_view::npos || bracket == kFirstDigit || bracket + 1 >= line.size() ||
+      line[bracket + 1] != ' ') {
+    return std::string_view::npos;
+  }
+  return bracket + 2;
+}
+// For a line too short for the eight bytes at once, or a long process id.
+[[gnu::cold, gnu::noinline]] inline std::size_t MessageOffsetByteByByte(std::string_view line) {
+  constexpr std::size_t kFirstDigit = kBracketOffset + 1;
+  const std::size_t end = std::min(line.size(), kFirstDigit + kMaxPidDigits + 1);
+  return MessageAfterBracket(line, line.substr(0, end).find(']', kFirstDigit));
+}
+inline std::size_t MessageOffset(std::string_view line) {
+  if (!MayBeBinkdLine(line)) return std::string_view::npos;
+  constexpr std::size_t kFirstDigit = kBracketOffset + 1;
+  constexpr std::uint64_t kEachByte = 0x0101010101010101;
+  if (line.size() < kFirstDigit + 8 || std::endian::native != std::endian::little) {
+    return MessageOffsetByteByByte(line);
+  }
+  // The first "]" of eight bytes at once: a byte that is zero after the XOR
+  // sets its high bit below, and no byte before the first one does.
+  std::uint64_t eight;
+  std::memcpy(&eight, line.data() + kFirstDigit, sizeof eight);
+  const std::uint64_t zero_at_bracket = eight ^ (kEachByte * ']');
+  const std::uint64_t found = (zero_at_bracket - kEachByte) & ~zero_at_bracket & (kEachByte << 7);
+  if (found == 0) return MessageOffsetByteByByte(line);
+  return MessageAfterBracket(line,
+                             kFirstDigit + static_cast<std::size_t>(std::countr_zero(found)) / 8);
+}
+
 // The parts of a line in binkd's form: the clock as HH:MM:SS in digits,
-// "[", the process id's digits, "] ", then the message. nullopt for any
-// other line.
-inline std::optional<Parts> Cut(std::string_view line) {
-  if (!MayBeBinkdLine(line)) return std::nullopt;
+// "[", the process id's digits, "] ", then the message. False for any other
+// line, and the parts are then left as they were.
+// CutAt takes the message's place as MessageOffset found it.
+inline bool CutAt(std::string_view line, std::size_t message, Parts& parts) {
   const char* clock = line.data() + kTimeOffset;
-  if (clock[2] != ':' || clock[5] != ':') return std::nullopt;
+  if (clock[2] != ':' || clock[5] != ':') return false;
   const auto two_digits = [clock](int at) {
     return IsDigit(clock[at]) && IsDigit(clock[at + 1])
                ? (clock[at] - '0') * 10 + clock[at + 1] - '0'
@@ -52,20 +90,25 @@ inline std::optional<Parts> Cut(std::string_view line) {
   };
   const int hours = two_digits(0);
   const int minutes = two_digits(3);
-  const int seconds_past = two_digits(6);
-  if (hours < 0 || minutes < 0 || seconds_past < 0) return std::nullopt;
-  const std::int32_t seconds = hours * 3600 + minutes * 60 + seconds_past;
+  const int seconds = two_digits(6);
+  if (hours < 0 || minutes < 0 || seconds < 0) return false;
+  if (message - 2 - (kBracketOffset + 1) > kMaxPidDigits) return false;
   std::uint64_t pid = 0;
-  std::size_t at = kBracketOffset + 1;
-  for (; at < line.size() && IsDigit(line[at]); ++at) {
-    if (at - kBracketOffset > kMaxPidDigits) return std::nullopt;
+  for (std::size_t at = kBracketOffset + 1; at + 2 < message; ++at) {
+    if (!IsDigit(line[at])) return false;
     pid = pid * 10 + static_cast<std::uint64_t>(line[at] - '0');
   }
-  if (at == kBracketOffset + 1 || pid > UINT32_MAX || line.substr(at, 2) != "] ") {
-    return std::nullopt;
-  }
-  return Parts{line.substr(kDayOffset, kDayLength), line.substr(kTimeOffset, kTimeLength), seconds,
-               static_cast<std::uint32_t>(pid), line.substr(at + 2)};
+  if (pid > UINT32_MAX) return false;
+  parts.day = std::string_view(line.data() + kDayOffset, kDayLength);
+  parts.time = std::string_view(clock, kTimeLength);
+  parts.clock = hours * 3600 + minutes * 60 + seconds;
+  parts.pid = static_cast<std::uint32_t>(pid);
+  parts.message = std::string_view(line.data() + message, line.size() - message);
+  return true;
+}
+inline bool Cut(std::string_view line, Parts& parts) {
+  const std::size_t message = MessageOffset(line);
+  return message != std::string_view::npos && CutAt(line, message, parts);
 }
 
 }  // namespace corvane::binkd_line

@@ -1,7 +1,6 @@
 #include "stats/binkd_sessions.h"
 
-#include <array>
-#include <bit>
+#include <algorithm>
 #include <cstring>
 
 #include "text/text_copy.h"
@@ -14,28 +13,21 @@ constexpr std::string_view kInbound = "In ";
 constexpr std::string_view kOutbound = "Out";
 constexpr std::int32_t kSecondsPerDay = 86400;
 
-constexpr std::string_view kIncoming = "incoming session with ";
-constexpr std::string_view kOutgoing = "outgoing session with ";
 constexpr std::string_view kAddress = "addr: ";
 constexpr std::string_view kConnectionTo = "connection to ";
 constexpr std::string_view kFailed = " failed";
 
-// A message's first four bytes as one number, for one test of the word.
-constexpr std::uint32_t Word(std::string_view four) {
-  return std::bit_cast<std::uint32_t>(std::array<char, 4>{four[0], four[1], four[2], four[3]});
-}
 std::uint32_t WordAt(const char* bytes) {
   std::uint32_t word;
   std::memcpy(&word, bytes, sizeof word);
   return word;
 }
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char byte : text) {
-    if (!binkd_line::IsDigit(byte)) return false;
-  }
-  return true;
+// What starts_with says, the words' length known here, so that the
+// compare is made inline.
+template <std::size_t N>
+bool BeginsWith(std::string_view text, const char (&words)[N]) {
+  return text.size() >= N - 1 && std::memcmp(text.data(), words, N - 1) == 0;
 }
 
 // A byte count: beyond the 32-bit range it is not available, rather than a
@@ -59,10 +51,27 @@ std::optional<std::string_view> TakeUpTo(std::string_view& rest, std::string_vie
   return taken;
 }
 
-bool TakePrefix(std::string_view& rest, std::string_view prefix) {
-  if (!rest.starts_with(prefix)) return false;
-  rest.remove_prefix(prefix.size());
+template <std::size_t N>
+bool TakePrefix(std::string_view& rest, const char (&prefix)[N]) {
+  if (!BeginsWith(rest, prefix)) return false;
+  rest.remove_prefix(N - 1);
   return true;
+}
+
+// The digits at the front of rest, taken off it; false when there are none.
+bool TakeDigits(std::string_view& rest, std::string_view& digits) {
+  std::size_t count = 0;
+  while (count < rest.size() && binkd_line::IsDigit(rest[count])) ++count;
+  digits = rest.substr(0, count);
+  rest.remove_prefix(count);
+  return count > 0;
+}
+
+// A text replaced for every session: one of the same length costs a copy
+// of its bytes only.
+void SetText(std::string& text, std::string_view value) {
+  if (text.size() != value.size()) text.resize(value.size());
+  std::memcpy(text.data(), value.data(), value.size());
 }
 
 std::string_view WithoutDomain(std::string_view address) {
@@ -87,44 +96,48 @@ std::optional<DoneLine> ReadDoneLine(std::string_view message) {
   } else {
     return std::nullopt;
   }
-  const std::optional<std::string_view> files_sent = TakeUpTo(rest, "/");
-  const std::optional<std::string_view> files_received = TakeUpTo(rest, " (");
-  const std::optional<std::string_view> bytes_sent = TakeUpTo(rest, "/");
-  const std::optional<std::string_view> bytes_received = TakeUpTo(rest, " bytes))");
-  if (!files_sent || !files_received || !bytes_sent || !bytes_received) return std::nullopt;
-  if (!AllDigits(*files_sent) || !AllDigits(*files_received) || !AllDigits(*bytes_sent) ||
-      !AllDigits(*bytes_received)) {
+  std::string_view files;
+  std::string_view bytes_sent;
+  std::string_view bytes_received;
+  if (!TakeDigits(rest, files) || !TakePrefix(rest, "/") || !TakeDigits(rest, files) ||
+      !TakePrefix(rest, " (") || !TakeDigits(rest, bytes_sent) || !TakePrefix(rest, "/") ||
+      !TakeDigits(rest, bytes_received) || !TakePrefix(rest, " bytes))")) {
     return std::nullopt;
   }
-  done.sent = ByteCount(*bytes_sent);
-  done.received = ByteCount(*bytes_received);
+  done.sent = ByteCount(bytes_sent);
+  done.received = ByteCount(bytes_received);
   return done;
 }
 
-void BinkdSessions::LineRead(const binkd_line::Parts& line) {
-  const std::string_view message = line.message;
+void BinkdSessions::LineRead(std::string_view line, std::size_t message_at) {
+  const std::string_view message = line.substr(message_at);
   if (message.size() < kAddress.size()) return;
+  // The line is cut into its parts only once its message is of a kind.
+  binkd_line::Parts parts;
+  const auto cut = [&] { return binkd_line::CutAt(line, message_at, parts); };
   switch (WordAt(message.data())) {
-    case Word(kIncoming):
-      if (message.starts_with(kIncoming)) Open(line, kInbound);
+    case binkd_words::kIncoming:
+      if (BeginsWith(message, "incoming session with ") && cut()) Open(parts, kInbound);
       break;
-    case Word(kOutgoing):
-      if (message.starts_with(kOutgoing)) Open(line, kOutbound);
+    case binkd_words::kOutgoing:
+      if (BeginsWith(message, "outgoing session with ") && cut()) Open(parts, kOutbound);
       break;
-    case Word(kAddress):
-      if (message.starts_with(kAddress)) {
+    case binkd_words::kAddress:
+      if (BeginsWith(message, "addr: ") && cut()) {
         const std::string_view address = message.substr(kAddress.size());
-        TakeAddress(line.pid, address.substr(0, address.find(' ')));
+        TakeAddress(parts.pid, address.substr(0, address.find(' ')));
       }
       break;
-    case Word("done"):
-      if (const std::optional<DoneLine> done = ReadDoneLine(message)) Close(line, *done);
+    case binkd_words::kDone:
+      if (const std::optional<DoneLine> done = ReadDoneLine(message); done && cut()) {
+        Close(parts, *done);
+      }
       break;
-    case Word(kConnectionTo):
-      if (message.starts_with(kConnectionTo)) {
+    case binkd_words::kConnection:
+      if (BeginsWith(message, "connection to ")) {
         const std::string_view rest = message.substr(kConnectionTo.size());
         const std::size_t failed = rest.find(kFailed);
-        if (failed != rest.npos && failed > 0) CallFailed(line, rest.substr(0, failed));
+        if (failed != rest.npos && failed > 0 && cut()) CallFailed(parts, rest.substr(0, failed));
       }
       break;
     default:
@@ -132,74 +145,82 @@ void BinkdSessions::LineRead(const binkd_line::Parts& line) {
   }
 }
 
-void BinkdSessions::Open(const binkd_line::Parts& line, std::string_view direction) {
-  if (open_.size() >= kMaxOpen && !open_.contains(line.pid)) DropOldest();
-  OpenSession& session = open_[line.pid];
-  session.serial = next_serial_++;
-  session.direction = direction;
-  AssignText(session.start_time, line.time);
-  session.start_clock = line.clock;
-  session.first_address.clear();
-  opened_.emplace_back(session.serial, line.pid);
-  // Entries of sessions closed since pile up on a long log; swept at
-  // twice the table's size, so each costs once.
-  if (opened_.size() > 2 * kMaxOpen) {
-    std::erase_if(opened_, [this](const std::pair<std::uint64_t, std::uint32_t>& entry) {
-      const auto found = open_.find(entry.second);
-      return found == open_.end() || found->second.serial != entry.first;
-    });
+std::size_t BinkdSessions::PlaceOf(std::uint32_t pid) const {
+  for (std::size_t place = 0; place < pids_.size(); ++place) {
+    if (pids_[place] == pid) return place;
   }
+  return std::string_view::npos;
 }
 
-void BinkdSessions::DropOldest() {
-  while (!opened_.empty()) {
-    const auto [serial, pid] = opened_.front();
-    opened_.pop_front();
-    const auto found = open_.find(pid);
-    if (found != open_.end() && found->second.serial == serial) {
-      open_.erase(found);
-      return;
+void BinkdSessions::Remove(std::size_t place) {
+  pids_[place] = pids_.back();
+  open_[place] = open_.back();
+  pids_.pop_back();
+  open_.pop_back();
+}
+
+void BinkdSessions::Open(const binkd_line::Parts& line, std::string_view direction) {
+  std::size_t place = PlaceOf(line.pid);
+  if (place == std::string_view::npos) {
+    if (open_.size() >= kMaxOpen) {
+      // The session opened longest ago makes room.
+      std::size_t oldest = 0;
+      for (std::size_t at = 1; at < open_.size(); ++at) {
+        if (open_[at].serial < open_[oldest].serial) oldest = at;
+      }
+      Remove(oldest);
     }
+    place = open_.size();
+    pids_.push_back(line.pid);
+    open_.emplace_back();
   }
+  OpenSession& session = open_[place];
+  session.serial = next_serial_++;
+  session.direction = direction;
+  std::memcpy(session.start_time.data(), line.time.data(), session.start_time.size());
+  session.start_clock = line.clock;
+  session.address_length = 0;
 }
 
 void BinkdSessions::TakeAddress(std::uint32_t pid, std::string_view address) {
-  const auto found = open_.find(pid);
-  if (found == open_.end() || !found->second.first_address.empty()) return;
-  found->second.first_address = address.substr(0, kMaxAddressLength);
+  const std::size_t place = PlaceOf(pid);
+  if (place == std::string_view::npos || open_[place].address_length != 0) return;
+  OpenSession& session = open_[place];
+  session.address_length = std::min(address.size(), kMaxAddressLength);
+  std::memcpy(session.first_address.data(), address.data(), session.address_length);
 }
 
 void BinkdSessions::Close(const binkd_line::Parts& line, const DoneLine& done) {
-  const auto found = open_.find(line.pid);
-  AssignText(record_.Day, line.day);
-  AssignText(record_.EndTime, line.time);
+  const std::size_t place = PlaceOf(line.pid);
+  SetText(record_.Day, line.day);
+  SetText(record_.EndTime, line.time);
   record_.Speed = MissingNumber;
   record_.Received = done.received;
   record_.Sent = done.sent;
-  AssignText(record_.Status, done.status);
+  SetText(record_.Status, done.status);
   std::string_view address = done.address;
-  if (found != open_.end()) {
-    const OpenSession& session = found->second;
-    AssignText(record_.Direction, session.direction);
-    AssignText(record_.StartTime, session.start_time);
+  if (place != std::string_view::npos) {
+    const OpenSession& session = open_[place];
+    SetText(record_.Direction, session.direction);
+    SetText(record_.StartTime, {session.start_time.data(), session.start_time.size()});
     const std::int32_t seconds = line.clock - session.start_clock;
     // A session that ran past midnight ends at an earlier clock time.
     record_.Seconds = seconds < 0 ? seconds + kSecondsPerDay : seconds;
-    if (address == "?" && !session.first_address.empty()) address = session.first_address;
+    if (address == "?" && session.address_length != 0) address = session.FirstAddress();
   } else {
     // The log began in the middle of it.
-    AssignText(record_.Direction, done.direction);
+    SetText(record_.Direction, done.direction);
     record_.StartTime.clear();
     record_.Seconds = MissingNumber;
   }
-  AssignText(record_.System, WithoutDomain(address));
-  if (found != open_.end()) open_.erase(found);
+  SetText(record_.System, WithoutDomain(address));
+  if (place != std::string_view::npos) Remove(place);
   sink_.SessionEnded(record_);
 }
 
 void BinkdSessions::CallFailed(const binkd_line::Parts& line, std::string_view address) {
-  AssignText(call_.Day, line.day);
-  AssignText(call_.System, WithoutDomain(address));
+  SetText(call_.Day, line.day);
+  SetText(call_.System, WithoutDomain(address));
   sink_.CallNotConnected(call_);
 }
 

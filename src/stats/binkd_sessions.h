@@ -1,13 +1,14 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
+#include <vector>
 
 #include "stats/binkd_line.h"
 #include "stats/session_record.h"
@@ -24,6 +25,18 @@ struct DoneLine {
   std::int32_t sent = MissingNumber;
   std::int32_t received = MissingNumber;
 };
+
+// The first four bytes of each kind of binkd message, as one number.
+namespace binkd_words {
+constexpr std::uint32_t Word(std::string_view four) {
+  return std::bit_cast<std::uint32_t>(std::array<char, 4>{four[0], four[1], four[2], four[3]});
+}
+inline constexpr std::uint32_t kIncoming = Word("inco");
+inline constexpr std::uint32_t kOutgoing = Word("outg");
+inline constexpr std::uint32_t kAddress = Word("addr");
+inline constexpr std::uint32_t kDone = Word("done");
+inline constexpr std::uint32_t kConnection = Word("conn");
+}  // namespace binkd_words
 
 // The done line's parts; nullopt for a message of another form.
 std::optional<DoneLine> ReadDoneLine(std::string_view message);
@@ -43,10 +56,22 @@ class BinkdSessions {
 
   explicit BinkdSessions(SessionSink& sink) : sink_(sink) {}
 
-  // A line in binkd's form: the opening, addr:, done and "connection to
-  // ... failed" lines are acted on, by one test of the message's first
-  // four bytes; every other line is passed over.
-  void LineRead(const binkd_line::Parts& line);
+  // False for a message no kind can begin, by its first four bytes, with
+  // no branch: most of a binkd log's lines.
+  static bool MayBeOfAKind(std::string_view message) {
+    if (message.size() < 4) return false;
+    std::uint32_t word;
+    std::memcpy(&word, message.data(), sizeof word);
+    using namespace binkd_words;
+    return (word == kIncoming) | (word == kOutgoing) | (word == kAddress) | (word == kDone) |
+           (word == kConnection);
+  }
+
+  // A line whose message begins at message_at (binkd_line::MessageOffset):
+  // the opening, addr:, done and "connection to ... failed" lines in binkd's
+  // form are acted on, found by one test of the message's first four
+  // bytes; every other line is passed over.
+  void LineRead(std::string_view line, std::size_t message_at);
 
   // What each kind does, whichever path read the line (LineRead, or the
   // plain treatment it is tested against). A new opening under a process
@@ -59,22 +84,27 @@ class BinkdSessions {
   std::size_t OpenCount() const { return open_.size(); }
 
  private:
+  // Kept in place, without a heap block of its own: a log holds few
+  // sessions open at a time, so they are looked up one after another.
   struct OpenSession {
     std::uint64_t serial = 0;
     std::string_view direction;
-    std::string start_time;
+    std::array<char, binkd_line::kTimeLength> start_time{};
     std::int32_t start_clock = 0;
-    std::string first_address;
+    std::size_t address_length = 0;
+    std::array<char, kMaxAddressLength> first_address{};
+    std::string_view FirstAddress() const { return {first_address.data(), address_length}; }
   };
 
-  void DropOldest();
+  // The open session's place in open_, or npos.
+  std::size_t PlaceOf(std::uint32_t pid) const;
+  void Remove(std::size_t place);
 
   SessionSink& sink_;
-  std::unordered_map<std::uint32_t, OpenSession> open_;
-  // Process ids in the order their sessions opened, with the serial each
-  // had; an entry whose session has since closed or been replaced is
-  // passed over, and the list is swept when such entries pile up.
-  std::deque<std::pair<std::uint64_t, std::uint32_t>> opened_;
+  // The process ids of open_'s sessions, at the same places, so that a
+  // look-up reads one small array.
+  std::vector<std::uint32_t> pids_;
+  std::vector<OpenSession> open_;
   std::uint64_t next_serial_ = 0;
   SessionRecord record_;
   UnconnectedCall call_;

@@ -107,8 +107,8 @@ void TreatBinkdLineByTheRules(BinkdSessions& sessions, const binkd_line::Parts& 
 // The kind tests in the order of the table, each on its own, as written. A
 // line in binkd's form is read by binkd's kinds alone.
 void TreatLineByTheTable(SessionAssembler& assembler, std::string_view line) {
-  if (const std::optional<binkd_line::Parts> parts = binkd_line::Cut(line)) {
-    TreatBinkdLineByTheRules(assembler.Binkd(), *parts);
+  if (binkd_line::Parts parts; binkd_line::Cut(line, parts)) {
+    TreatBinkdLineByTheRules(assembler.Binkd(), parts);
     return;
   }
   using namespace binkley_line;

@@ -62,8 +62,18 @@ void SessionAssembler::TreatLineOfAKind(std::string_view line) {
   }
 }
 
+// Most binkd lines are of no kind either: their message's first word says
+// so before the rest of the line is looked at.
 void SessionAssembler::TreatBinkdLine(std::string_view line) {
-  if (const std::optional<binkd_line::Parts> parts = binkd_line::Cut(line)) binkd_.LineRead(*parts);
+  const std::size_t message = binkd_line::MessageOffset(line);
+  if (message != line.npos &&
+      BinkdSessions::MayBeOfAKind({line.data() + message, line.size() - message})) {
+    TreatBinkdLineOfAKind(line, message);
+  }
+}
+
+void SessionAssembler::TreatBinkdLineOfAKind(std::string_view line, std::size_t message) {
+  binkd_.LineRead(line, message);
 }
 
 // Figures are read from the message as written: a number's letters (the

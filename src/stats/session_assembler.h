@@ -83,7 +83,7 @@ class SessionAssembler final : public LineVisitor {
   // with no branch inside, and the rest go to the one kind their opening
   // word can be. A Binkley line of no kind costs one more test, of the "["
   // a binkd line has where the tag stands.
-  void LineRead(std::string_view line) override {
+  [[gnu::always_inline]] void LineRead(std::string_view line) override {
     if (MayBeOfAKind(line)) {
       TreatLineOfAKind(line);
     } else if (binkd_line::MayBeBinkdLine(line)) {
@@ -117,7 +117,10 @@ class SessionAssembler final : public LineVisitor {
   }
 
   void TreatLineOfAKind(std::string_view line);
-  void TreatBinkdLine(std::string_view line);
+  // Out of line, so that the tests in front of it stay small enough to sit
+  // in the read loop.
+  [[gnu::noinline]] void TreatBinkdLine(std::string_view line);
+  [[gnu::noinline]] void TreatBinkdLineOfAKind(std::string_view line, std::size_t message);
   void TreatTotalsLine(std::string_view message);
   void TreatClosingLine(std::string_view line, std::string_view message);
 
