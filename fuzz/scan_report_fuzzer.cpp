@@ -4,9 +4,11 @@
 // pairs, the report has no line over 67 bytes, ends with CR LF, and is empty
 // or opens with an empty line (the first day heading's); its all-days total
 // counts every session. The CSV is well-formed RFC 4180 in UTF-8: a header
-// and one record of nine fields per session. The plain loop of AtEndOfFile
+// and one record of ten fields per session. The plain loop of AtEndOfFile
 // and ReadLine, with every line treated by the plain form of the table,
-// gives the same report and CSV and stops with the same error.
+// gives the same report and CSV and stops with the same error. The log is
+// opened as the program opens it, so its start chooses its line ends, and
+// binkd's lines among Binkley's are read by their own rules.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "io/compressed_source.h"
 #include "io/text_file.h"
 #include "stats/daily_report.h"
 #include "stats/log_scan.h"
@@ -78,7 +81,7 @@ bool IsUtf8(std::string_view text) {
 
 // RFC 4180: records end with CR LF; a field is quoted, with quotes doubled
 // inside, or holds no quote, comma, CR or LF. Counts the records, and
-// fails when one has other than nine fields.
+// fails when one has other than ten fields.
 long CsvRecords(std::string_view csv) {
   long records = 0;
   std::size_t at = 0;
@@ -102,7 +105,7 @@ long CsvRecords(std::string_view csv) {
       continue;
     }
     Check(csv.substr(at, 2) == "\r\n", "a field runs on past its end");
-    Check(fields == 9, "a record has other than nine fields");
+    Check(fields == 10, "a record has other than ten fields");
     ++records;
     fields = 1;
     at += 2;
@@ -136,8 +139,9 @@ void PlainScan(corvane::SessionSink& sink) {
     corvane::TreatLineByTheTable(assembler, corvane::ReadLine(kLog));
 }
 
-ScanResult ScanInto(const std::string& log_path, const Outputs& outputs, Scan scan) {
-  corvane::OpenTextFile(log_path, kLog, corvane::OpenMode::Reading);
+ScanResult ScanInto(const std::string& log_path, corvane::InputFormat format,
+                    const Outputs& outputs, Scan scan) {
+  corvane::OpenTextFile(log_path, kLog, corvane::OpenMode::Reading, format);
   corvane::OpenTextFile(outputs.report, kReport, corvane::OpenMode::Writing);
   corvane::OpenTextFile(outputs.csv, kCsv, corvane::OpenMode::Writing);
   SessionCounter counter;
@@ -176,15 +180,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             corvane::fuzz::ScratchFile("sessions.csv")};
   static const Outputs plain{corvane::fuzz::ScratchFile("plain_report.txt"),
                              corvane::fuzz::ScratchFile("plain_sessions.csv")};
-  corvane::fuzz::WriteBytes(log_path, std::string_view(reinterpret_cast<const char*>(data), size));
-  const ScanResult result = ScanInto(log_path, fast, FastScan);
-  const ScanResult plain_result = ScanInto(log_path, plain, PlainScan);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  corvane::fuzz::WriteBytes(log_path, bytes);
+  // A log whose first bytes show a compression would be decompressed: this
+  // target is about the scan, so such an input is read as it stands.
+  const corvane::InputFormat format = corvane::CompressionOf(bytes) == corvane::Compression::None
+                                          ? corvane::InputFormat::Recognise
+                                          : corvane::InputFormat::Plain;
+  const ScanResult result = ScanInto(log_path, format, fast, FastScan);
+  const ScanResult plain_result = ScanInto(log_path, format, plain, PlainScan);
 
   const std::string report = corvane::fuzz::ReadBytes(fast.report);
   CheckReport(report, result.sessions, result.code == 0);
   const std::string csv_text = corvane::fuzz::ReadBytes(fast.csv);
-  Check(csv_text.starts_with("day,direction,start,end,system,received,sent,speed,seconds\r\n"),
-        "the CSV opens with its header line");
+  Check(
+      csv_text.starts_with("day,direction,start,end,system,received,sent,speed,seconds,status\r\n"),
+      "the CSV opens with its header line");
   Check(IsUtf8(csv_text), "the CSV is not UTF-8");
   Check(CsvRecords(csv_text) == result.sessions + 1, "a CSV record per session");
 
