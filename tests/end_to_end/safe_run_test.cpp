@@ -100,9 +100,16 @@ TEST(PathsAsWritten, DirectoryThatMayNotBeListed) {
   for (const char* name : {"binkley.log", "header.txt", "night.cfg"}) {
     ASSERT_EQ(::chmod(site.Path(name).c_str(), 0644), 0);
   }
+  // The build tree may lie where that user cannot go (a clone under a
+  // mode-700 home), so the run is of a copy inside the site.
+  std::filesystem::create_directory(site.Path("bin"));
+  std::filesystem::copy_file(CORVANE_EXECUTABLE, site.Path("bin/corvane"));
+  ASSERT_EQ(::chmod(site.Path("bin").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(site.Path("bin/corvane").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(site.Directory().c_str(), 0711), 0);
 
   RunOptions options;
+  options.program = site.Path("bin/corvane");
   options.arguments = {"-C", "night.cfg"};
   // Root lists any directory; the sysop's own rights are what count.
   if (::geteuid() == 0) options.user = 65534;
