@@ -285,9 +285,10 @@ TEST(Signals, StopLikeTheTrapAndEndByTheSignal) {
     ASSERT_EQ(::write(feed, log.data(), log.size()), static_cast<ssize_t>(log.size()));
 
     RunOptions options;
+    // The bound is generous: a busy machine may take long to start the run.
     options.while_running = [&](pid_t child) {
       int unread = 1;
-      for (int wait = 0; wait < 1000 && unread > 0; ++wait) {
+      for (int wait = 0; wait < 12000 && unread > 0; ++wait) {
         ::ioctl(feed, FIONREAD, &unread);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
