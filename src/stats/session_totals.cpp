@@ -22,7 +22,7 @@ std::string TwoDigitText(std::int64_t value) {
 
 bool CountedNone(const FigureSum& figure) { return figure.counted == 0 && figure.LeavesSomeOut(); }
 
-std::string WithMarker(std::string text, const FigureSum& figure) {
+std::string WithMarker(const std::string& text, const FigureSum& figure) {
   return text + (figure.LeavesSomeOut() ? "*" : " ");
 }
 
