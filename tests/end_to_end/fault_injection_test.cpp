@@ -35,9 +35,6 @@ namespace corvane {
 namespace {
 
 using testing::BannerLines;
-using testing::Crlf;
-using testing::ReadBytes;
-using testing::RunCorvane;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::SessionLines;
@@ -45,7 +42,6 @@ using testing::SessionsLog;
 using testing::Site;
 using testing::StatusLine;
 using testing::TempDir;
-using testing::WriteBytes;
 
 // The four files a run reads and must never change.
 const std::vector<std::string> kInputFiles = {"CORVANE.CFG", "binkley.log", "header.txt",

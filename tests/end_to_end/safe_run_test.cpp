@@ -26,13 +26,11 @@ namespace corvane {
 namespace {
 
 using testing::BannerLines;
-using testing::Crlf;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::SessionsLog;
 using testing::Site;
 using testing::StatusLine;
-using testing::TempDir;
 
 constexpr std::string_view kHeader = "== Nightly sessions ==\r\n";
 constexpr std::string_view kFooter = "-- end of report --\r\n";
