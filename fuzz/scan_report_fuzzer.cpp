@@ -136,7 +136,9 @@ void PlainScan(corvane::SessionSink& sink) {
 }
 
 ScanResult ScanInto(const std::string& log_path, const Outputs& outputs, Scan scan, bool gzip) {
-  corvane::OpenTextFile(log_path, kLog, corvane::OpenMode::Reading);
+  // As the program opens its log: a compressed one is read decompressed.
+  corvane::OpenTextFile(log_path, kLog, corvane::OpenMode::Reading,
+                        corvane::InputFormat::Recognise);
   corvane::OpenTextFile(outputs.report, kReport, corvane::OpenMode::Writing);
   corvane::OpenTextFile(outputs.csv, kCsv, corvane::OpenMode::Writing);
   SessionCounter counter;
