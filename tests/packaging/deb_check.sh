@@ -26,12 +26,17 @@ for field in "Package: corvane" "Version: 0.04" "Section: utils" "Maintainer: " 
 done
 dpkg-deb --contents "$deb" >"$out/contents.txt"
 doc=./usr/share/doc/corvane
+examples=$doc/examples
 for path in ./usr/bin/corvane ./usr/share/man/man1/corvane.1.gz \
-  $doc/copyright $doc/changelog.gz $doc/CORVANE.CFG $doc/binkley.log $doc/header.txt \
-  $doc/footer.txt $doc/examples/corvane-nightly.service $doc/examples/corvane-nightly.timer \
-  $doc/examples/corvane-nightly.crontab; do
+  $doc/copyright $doc/changelog.gz $examples/CORVANE.CFG $examples/binkley.log \
+  $examples/header.txt $examples/footer.txt $examples/corvane-nightly.service \
+  $examples/corvane-nightly.timer $examples/corvane-nightly.crontab; do
   grep -q " $path\$" "$out/contents.txt" || { echo "package lacks $path"; exit 1; }
 done
+# The examples are in their folder, not at the top of the documentation.
+stray=$(grep -o " $doc/[^/][^/]*\$" "$out/contents.txt" | grep -v -x -e " $doc/copyright" \
+  -e " $doc/changelog.gz" -e " $doc/README.md" -e " $doc/examples" || true)
+[ -z "$stray" ] || { echo "package has at the top of $doc:$stray"; exit 1; }
 
 if command -v lintian >/dev/null 2>&1; then
   # Only its findings go to the report; as root it also warns on stderr.
@@ -47,7 +52,7 @@ fi
 
 root=$out/root
 dpkg-deb -x "$deb" "$root"
-installed=$root/usr/share/doc/corvane
+installed=$root/usr/share/doc/corvane/examples
 mkdir "$out/installed" "$out/built"
 cp "$installed/CORVANE.CFG" "$installed/header.txt" "$installed/footer.txt" \
   "$installed/binkley.log" "$out/installed/"
@@ -62,6 +67,5 @@ for name in report.txt console.txt; do
     { echo "the package's example run differs from the build tree's in $name"; exit 1; }
 done
 
-sh "$(dirname "$0")/nightly_check.sh" "$root/usr/bin/corvane" "$installed" \
-  "$installed/examples"
+sh "$(dirname "$0")/nightly_check.sh" "$root/usr/bin/corvane" "$installed" "$installed"
 echo "the package installs and runs its example"
