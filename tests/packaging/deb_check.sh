@@ -4,13 +4,17 @@
 # report nothing at warning level or above. The package is then unpacked:
 # its corvane, run on its example, must write the very report and console
 # lines that the build tree's corvane writes on examples/, and its nightly
-# job's files must work with it. Skipped (77) without dpkg-deb.
-# Usage: deb_check.sh CPACK BUILD_DIR CORVANE SOURCE_DIR
+# job's files must work with it. An optimised build is hardened as Debian
+# builds its packages: lintian's pedantic level finds nothing to say about
+# it. Skipped (77) without dpkg-deb.
+# Usage: deb_check.sh CPACK BUILD_DIR CORVANE SOURCE_DIR [HARDENED]
+#   HARDENED: 1 when the build is optimised and not sanitized
 set -eu
 cpack=$1
 build=$2
 corvane=$3
 source=$4
+hardened=${5-0}
 command -v dpkg-deb >/dev/null 2>&1 || { echo "dpkg-deb not installed"; exit 77; }
 
 out=$(mktemp -d /tmp/corvane-deb.XXXXXX)
@@ -45,6 +49,13 @@ if command -v lintian >/dev/null 2>&1; then
     echo "lintian:"
     cat "$out/lintian.txt" "$out/lintian.err"
     exit 1
+  fi
+  if [ "$hardened" = 1 ]; then
+    lintian -I --pedantic "$deb" >"$out/pedantic.txt" 2>/dev/null || true
+    if grep 'hardening-' "$out/pedantic.txt"; then
+      echo "lintian finds the package built without the usual hardening"
+      exit 1
+    fi
   fi
 else
   echo "lintian not installed; the package is not linted"
