@@ -12,7 +12,11 @@ endif()
 # would build it: checked string and memory functions where the compiler
 # optimises (they need it; the sanitizers check the same calls themselves),
 # and relocations resolved at start and made read-only.
-set(CORVANE_FORTIFY "$<AND:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,$<NOT:$<BOOL:${CORVANE_SANITIZE}>>>")
+if(CORVANE_SANITIZE)
+  set(CORVANE_FORTIFY 0)
+else()
+  set(CORVANE_FORTIFY "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+endif()
 target_compile_options(corvane_settings INTERFACE
   "$<${CORVANE_FORTIFY}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 target_link_options(corvane_settings INTERFACE -Wl,-z,relro -Wl,-z,now)
