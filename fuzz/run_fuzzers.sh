@@ -64,6 +64,8 @@ add_long_lines() {
         printf "$session"
         i=$((i + 1))
       done >"$2/sessions_past_the_block_edge"
+      # The same log as gzip, so that the gzip reader is fuzzed too.
+      gzip -9nc "$2/sessions_past_the_block_edge" >"$2/sessions_gzip"
       ;;
   esac
 }

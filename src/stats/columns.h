@@ -51,12 +51,12 @@ inline char* PutDecimalBefore(char* end, std::int32_t value) {
   char* at = end;
   while (magnitude >= 100) {
     at -= 2;
-    std::memcpy(at, &kDigitPairs[2 * (magnitude % 100)], 2);
+    std::memcpy(at, &kDigitPairs[std::size_t{2} * (magnitude % 100)], 2);
     magnitude /= 100;
   }
   if (magnitude >= 10) {
     at -= 2;
-    std::memcpy(at, &kDigitPairs[2 * magnitude], 2);
+    std::memcpy(at, &kDigitPairs[std::size_t{2} * magnitude], 2);
   } else {
     *--at = static_cast<char>('0' + magnitude);
   }

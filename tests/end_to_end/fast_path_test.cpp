@@ -19,6 +19,8 @@
 namespace corvane {
 namespace {
 
+using namespace std::string_literals;
+
 // A deterministic log of a few MiB: sessions among other lines, with the
 // bytes the line rules care about sprinkled in (NULs, lone LFs, LF CR,
 // byte 26 left out since it would end the log). With binkd's lines mixed
@@ -226,10 +228,9 @@ TEST(FastPath, ReportEqualsThePlainReadingAcrossTheBlockEdge) {
       {"a CR LF pair, then a LF across the edge", close + "a\r\n", "\n" + close + "b\r\n",
        "21:17  a  "},
       {"a NUL before the tag, at the edge", "+ 05 Mar 21:17:32",
-       std::string("\0 BINK Seconds: 42 System: nul edge\r\n", 38), "nul edge"},
+       "\0 BINK Seconds: 42 System: nul edge\r\n"s, "nul edge"},
       {"a NUL before the tag, inside the block",
-       std::string("+ 05\0 Mar 21:17:32 BINK Seconds: 43 System: nul inside\r\n", 57), "",
-       "nul inside"},
+       "+ 05\0 Mar 21:17:32 BINK Seconds: 43 System: nul inside\r\n"s, "", "nul inside"},
       {"the tag split by the edge", "+ 05 Mar 21:17:32 BI", "NK Seconds: 44 System: split\r\n",
        "split"},
       {"a binkd done line split by the edge", "+ 05 Mar 21:17:32 [12] done (from 2:50",

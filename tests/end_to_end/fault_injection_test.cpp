@@ -35,9 +35,6 @@ namespace corvane {
 namespace {
 
 using testing::BannerLines;
-using testing::Crlf;
-using testing::ReadBytes;
-using testing::RunCorvane;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::SessionLines;
@@ -45,7 +42,6 @@ using testing::SessionsLog;
 using testing::Site;
 using testing::StatusLine;
 using testing::TempDir;
-using testing::WriteBytes;
 
 // The four files a run reads and must never change.
 const std::vector<std::string> kInputFiles = {"CORVANE.CFG", "binkley.log", "header.txt",
@@ -365,18 +361,23 @@ pid_t StartFifoWriter(const std::string& path, const std::vector<std::string>& c
   ::_exit(0);
 }
 
-// The writer's exit status. It may still be on its way out after its last
-// write, so it is given a generous while; one still waiting for its reader
-// after that is ended.
-int FinishFifoWriter(pid_t writer) {
+// The writer's exit status, once it has exited. A run that never opened the
+// FIFO would leave the writer waiting in its open, so a reader of our own is
+// opened first; a busy machine may take long, so only a writer that has not
+// exited after two minutes is ended.
+int FinishFifoWriter(pid_t writer, const std::string& path) {
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   int status = 0;
-  for (int waited = 0; ::waitpid(writer, &status, WNOHANG) == 0; ++waited) {
-    if (waited == 6000) {
-      ::kill(writer, SIGKILL);
-      ::waitpid(writer, &status, 0);
-      break;
-    }
-    SleepMilliseconds(10);
+  pid_t waited = 0;
+  for (int wait = 0; wait < 12000 && waited == 0; ++wait) {
+    waited = ::waitpid(writer, &status, WNOHANG);
+    if (waited == 0) SleepMilliseconds(10);
+  }
+  if (reader >= 0) ::close(reader);
+  if (waited == 0) {
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -404,7 +405,7 @@ TEST(FaultDevices, LogFromAFifoFedInChunks) {
 
   const RunResult run = site.Run();
 
-  EXPECT_EQ(FinishFifoWriter(writer), 0);
+  EXPECT_EQ(FinishFifoWriter(writer, site.Path("binkley.log")), 0);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.standard_output, CompletedConsole("REPORT.TXT"));
