@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/text_copy.h"
-
 namespace corvane {
 
 namespace {

@@ -15,7 +15,6 @@ namespace corvane {
 namespace {
 
 using testing::BinkdNode;
-using testing::BinkdPeer;
 using testing::CountOf;
 using testing::Site;
 using testing::TempDir;

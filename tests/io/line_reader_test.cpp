@@ -198,7 +198,10 @@ class LineEndChoice
     : public ::testing::TestWithParam<std::tuple<ChoiceCase, std::size_t, ByteSearch>> {};
 
 TEST_P(LineEndChoice, FirstBlockChoosesForEveryPath) {
-  const auto& [choice, chunk, search] = GetParam();
+  // Named one by one: a lambda may not capture a structured binding here.
+  const ChoiceCase& choice = std::get<0>(GetParam());
+  const std::size_t chunk = std::get<1>(GetParam());
+  const ByteSearch search = std::get<2>(GetParam());
   if (!CpuCanSearch(search)) GTEST_SKIP() << "this CPU cannot make the search";
   const auto reader = [&] {
     return LineReader(std::make_unique<MemorySource>(choice.bytes, chunk), LineEnds::ChosenAtStart,

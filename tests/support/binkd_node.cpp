@@ -152,7 +152,7 @@ std::string BinkdNode::Configure(const std::vector<BinkdPeer>& peers,
               peer.password + "\n";
   }
   for (const std::string& line : extra_lines) config += line + "\n";
-  const std::string path = directory_ + "/" + std::string(name);
+  std::string path = directory_ + "/" + std::string(name);
   WriteBytes(path, config);
   return path;
 }
