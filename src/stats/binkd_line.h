@@ -82,16 +82,15 @@ inline std::size_t MessageOffset(std::string_view line) {
 // CutAt takes the message's place as MessageOffset found it.
 inline bool CutAt(std::string_view line, std::size_t message, Parts& parts) {
   const char* clock = line.data() + kTimeOffset;
-  if (clock[2] != ':' || clock[5] != ':') return false;
-  const auto two_digits = [clock](int at) {
-    return IsDigit(clock[at]) && IsDigit(clock[at + 1])
-               ? (clock[at] - '0') * 10 + clock[at + 1] - '0'
-               : -1;
-  };
-  const int hours = two_digits(0);
-  const int minutes = two_digits(3);
-  const int seconds = two_digits(6);
-  if (hours < 0 || minutes < 0 || seconds < 0) return false;
+  // Every digit checked at once, without a branch for each.
+  const auto digit = [clock](int at) { return static_cast<unsigned>(clock[at] - '0'); };
+  const unsigned digits[] = {digit(0), digit(1), digit(3), digit(4), digit(6), digit(7)};
+  const bool all_digits = (digits[0] < 10) & (digits[1] < 10) & (digits[2] < 10) &
+                          (digits[3] < 10) & (digits[4] < 10) & (digits[5] < 10);
+  if (!all_digits || clock[2] != ':' || clock[5] != ':') return false;
+  const auto seconds =
+      static_cast<std::int32_t>((digits[0] * 10 + digits[1]) * 3600 +
+                                (digits[2] * 10 + digits[3]) * 60 + digits[4] * 10 + digits[5]);
   if (message - 2 - (kBracketOffset + 1) > kMaxPidDigits) return false;
   std::uint64_t pid = 0;
   for (std::size_t at = kBracketOffset + 1; at + 2 < message; ++at) {
@@ -101,7 +100,7 @@ inline bool CutAt(std::string_view line, std::size_t message, Parts& parts) {
   if (pid > UINT32_MAX) return false;
   parts.day = std::string_view(line.data() + kDayOffset, kDayLength);
   parts.time = std::string_view(clock, kTimeLength);
-  parts.clock = hours * 3600 + minutes * 60 + seconds;
+  parts.clock = seconds;
   parts.pid = static_cast<std::uint32_t>(pid);
   parts.message = std::string_view(line.data() + message, line.size() - message);
   return true;

@@ -36,6 +36,31 @@ inline constexpr std::uint32_t kOutgoing = Word("outg");
 inline constexpr std::uint32_t kAddress = Word("addr");
 inline constexpr std::uint32_t kDone = Word("done");
 inline constexpr std::uint32_t kConnection = Word("conn");
+
+// The five words, each at its own one of eight places that a multiply
+// picks, so that a message's word is compared with the one word it could
+// be. No word is 0, the empty places' value.
+struct Places {
+  std::uint32_t multiplier = 0;
+  std::array<std::uint32_t, 8> words{};
+};
+constexpr std::size_t PlaceOf(std::uint32_t word, std::uint32_t multiplier) {
+  return (word * multiplier) >> 29;
+}
+consteval Places SpreadOverPlaces() {
+  const std::array<std::uint32_t, 5> kinds = {kIncoming, kOutgoing, kAddress, kDone, kConnection};
+  for (std::uint32_t multiplier = 1;; multiplier += 2) {
+    Places places{multiplier, {}};
+    bool apart = true;
+    for (const std::uint32_t kind : kinds) {
+      std::uint32_t& place = places.words[PlaceOf(kind, multiplier)];
+      apart = apart && place == 0;
+      place = kind;
+    }
+    if (apart) return places;
+  }
+}
+inline constexpr Places kPlaces = SpreadOverPlaces();
 }  // namespace binkd_words
 
 // The done line's parts; nullopt for a message of another form.
@@ -63,8 +88,7 @@ class BinkdSessions {
     std::uint32_t word;
     std::memcpy(&word, message.data(), sizeof word);
     using namespace binkd_words;
-    return (word == kIncoming) | (word == kOutgoing) | (word == kAddress) | (word == kDone) |
-           (word == kConnection);
+    return kPlaces.words[binkd_words::PlaceOf(word, kPlaces.multiplier)] == word;
   }
 
   // A line whose message begins at message_at (binkd_line::MessageOffset):
