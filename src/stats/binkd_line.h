@@ -93,11 +93,13 @@ inline bool CutAt(std::string_view line, std::size_t message, Parts& parts) {
                                 (digits[2] * 10 + digits[3]) * 60 + digits[4] * 10 + digits[5]);
   if (message - 2 - (kBracketOffset + 1) > kMaxPidDigits) return false;
   std::uint64_t pid = 0;
+  bool not_a_digit = false;
   for (std::size_t at = kBracketOffset + 1; at + 2 < message; ++at) {
-    if (!IsDigit(line[at])) return false;
-    pid = pid * 10 + static_cast<std::uint64_t>(line[at] - '0');
+    const auto value = static_cast<unsigned>(line[at] - '0');
+    not_a_digit = not_a_digit || value > 9;
+    pid = pid * 10 + value;
   }
-  if (pid > UINT32_MAX) return false;
+  if (not_a_digit || pid > UINT32_MAX) return false;
   parts.day = std::string_view(line.data() + kDayOffset, kDayLength);
   parts.time = std::string_view(clock, kTimeLength);
   parts.clock = seconds;

@@ -39,16 +39,6 @@ std::int32_t ByteCount(std::string_view digits) {
   return static_cast<std::int32_t>(value);
 }
 
-// Takes the text up to the separator off the front of rest; nullopt when
-// the separator is not there.
-std::optional<std::string_view> TakeUpTo(std::string_view& rest, std::string_view separator) {
-  const std::size_t at = rest.find(separator);
-  if (at == rest.npos) return std::nullopt;
-  const std::string_view taken = rest.substr(0, at);
-  rest.remove_prefix(at + separator.size());
-  return taken;
-}
-
 template <std::size_t N>
 bool TakePrefix(std::string_view& rest, const char (&prefix)[N]) {
   if (!BeginsWith(rest, prefix)) return false;
@@ -71,6 +61,16 @@ void SetText(std::string& text, std::string_view value) {
   if (text.size() != value.size()) text.resize(value.size());
   std::memcpy(text.data(), value.data(), value.size());
 }
+// The same for a text of the size binkd always gives it, copied by one
+// move of that size.
+template <std::size_t N>
+void SetSized(std::string& text, std::string_view value) {
+  if (text.size() == N && value.size() == N) {
+    std::memcpy(text.data(), value.data(), N);
+  } else {
+    SetText(text, value);
+  }
+}
 
 std::string_view WithoutDomain(std::string_view address) {
   return address.substr(0, address.find('@'));
@@ -84,9 +84,12 @@ std::optional<DoneLine> ReadDoneLine(std::string_view message) {
   DoneLine done;
   done.direction = TakePrefix(rest, "to ") ? kOutbound : kInbound;
   if (done.direction == kInbound) TakePrefix(rest, "from ");
-  const std::optional<std::string_view> address = TakeUpTo(rest, ", ");
-  if (!address) return std::nullopt;
-  done.address = *address;
+  // The address runs to the first ", ".
+  std::size_t comma = 0;
+  while (comma + 1 < rest.size() && (rest[comma] != ',' || rest[comma + 1] != ' ')) ++comma;
+  if (comma + 1 >= rest.size()) return std::nullopt;
+  done.address = rest.substr(0, comma);
+  rest.remove_prefix(comma + 2);
   if (TakePrefix(rest, "OK, S/R: ")) {
     done.status = "OK";
   } else if (TakePrefix(rest, "failed, S/R: ")) {
@@ -190,8 +193,8 @@ void BinkdSessions::TakeAddress(std::uint32_t pid, std::string_view address) {
 
 void BinkdSessions::Close(const binkd_line::Parts& line, const DoneLine& done) {
   const std::size_t place = PlaceOf(line.pid);
-  SetText(record_.Day, line.day);
-  SetText(record_.EndTime, line.time);
+  SetSized<binkd_line::kDayLength>(record_.Day, line.day);
+  SetSized<binkd_line::kTimeLength>(record_.EndTime, line.time);
   record_.Speed = MissingNumber;
   record_.Received = done.received;
   record_.Sent = done.sent;
@@ -199,15 +202,16 @@ void BinkdSessions::Close(const binkd_line::Parts& line, const DoneLine& done) {
   std::string_view address = done.address;
   if (place != std::string_view::npos) {
     const OpenSession& session = open_[place];
-    SetText(record_.Direction, session.direction);
-    SetText(record_.StartTime, {session.start_time.data(), session.start_time.size()});
+    SetSized<kInbound.size()>(record_.Direction, session.direction);
+    SetSized<binkd_line::kTimeLength>(record_.StartTime,
+                                      {session.start_time.data(), session.start_time.size()});
     const std::int32_t seconds = line.clock - session.start_clock;
     // A session that ran past midnight ends at an earlier clock time.
     record_.Seconds = seconds < 0 ? seconds + kSecondsPerDay : seconds;
     if (address == "?" && session.address_length != 0) address = session.FirstAddress();
   } else {
     // The log began in the middle of it.
-    SetText(record_.Direction, done.direction);
+    SetSized<kInbound.size()>(record_.Direction, done.direction);
     record_.StartTime.clear();
     record_.Seconds = MissingNumber;
   }
