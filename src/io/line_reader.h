@@ -27,6 +27,10 @@ class LineReader {
   // True when the next line would find no byte at all.
   bool AtEnd() { return PeekByte() < 0; }
 
+  // The lines handed out so far, the one being handed out included: while
+  // a visitor treats a line, its number in the file.
+  std::uint64_t LinesRead() const { return lines_read_; }
+
   // The next line without its line end, valid until the next call. The
   // common line is handed out where it stands in the block; the rest are
   // gathered. Call only when AtEnd is false.
@@ -37,6 +41,7 @@ class LineReader {
       const std::size_t length = LineEndLength(end);
       position_ = end + length;
       ++next_special_;
+      ++lines_read_;
       return {block_.get() + start, end - start};
     }
     GatherLine(gathered_);
@@ -119,16 +124,18 @@ class LineReader {
         // The list holds no LF of a CR LF, so the entry after the CR is the
         // first at or after the next line's start.
         end = specials_[++entry];
-        visitor.LineRead(line);
         ++handed;
+        visitor.LineRead(line);
       }
     } catch (...) {
       position_ = start;
       next_special_ = entry;
+      lines_read_ += handed;
       throw;
     }
     position_ = start;
     next_special_ = entry;
+    lines_read_ += handed;
     return handed;
   }
 
@@ -146,6 +153,7 @@ class LineReader {
   bool more_data_ = true;
   // Where a line that cannot be handed out in place is gathered.
   std::string gathered_;
+  std::uint64_t lines_read_ = 0;
 };
 
 }  // namespace corvane
