@@ -223,8 +223,8 @@ void DiagnoseRuntimeError(const RuntimeError& error) {
   std::string line;
   bool looked_up = false;
   if (file.role != FileRole::None) {
-    line = file.path_as_written.empty() ? JoinWords("the", TextOf(file.role))
-                                        : file.path_as_written;
+    line =
+        file.path_as_written.empty() ? JoinWords("the", TextOf(file.role)) : file.path_as_written;
     const std::uint64_t line_number =
         file.line > 0 ? static_cast<std::uint64_t>(file.line) : LinesRead(file.channel);
     const bool about_a_line = IsAboutALine(error) && line_number > 0;
@@ -256,16 +256,16 @@ void DiagnoseConfigProblem(std::string_view config_path, int line, ConfigProblem
 }
 
 void DiagnoseStartupFailure(StartupFailure failure) {
-  WriteDiagnostic(std::string(TextOf(failure == StartupFailure::OutOfMemory
-                                         ? Message::StartOutOfMemory
-                                         : Message::StartSetUpFailed)));
+  WriteDiagnostic(
+      std::string(TextOf(failure == StartupFailure::OutOfMemory ? Message::StartOutOfMemory
+                                                                : Message::StartSetUpFailed)));
 }
 
 void DiagnoseInterruption(int signal_number) {
   const char* name = ::sigabbrev_np(signal_number);
-  WriteDiagnostic(JoinWords(TextOf(Message::StoppedBySignal),
-                            name != nullptr ? std::string("SIG") + name
-                                            : "signal " + std::to_string(signal_number)));
+  WriteDiagnostic(JoinWords(
+      TextOf(Message::StoppedBySignal),
+      name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal_number)));
 }
 
 void WarnNoSession(std::string_view log_path, std::uint64_t lines_read) {

@@ -103,7 +103,8 @@ OpenedFile OpenResolvedPath(const ResolvedPath& resolved, OpenMode mode) {
 }
 
 void CheckResolvedPathForWriting(const ResolvedPath& resolved) {
-  if (resolved.device != PathDevice::None || StandardStreamNamedBy(resolved) != StandardStream::None)
+  if (resolved.device != PathDevice::None ||
+      StandardStreamNamedBy(resolved) != StandardStream::None)
     return;
   const std::string& path = resolved.system_path;
   struct stat status {};
@@ -121,7 +122,8 @@ void CheckResolvedPathForWriting(const ResolvedPath& resolved) {
   }
   // A missing file would be created: its directory must take a new entry.
   const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+  const std::string directory =
+      slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
   if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
     RaiseOpenFailure(errno, OpenMode::Writing, DirectoriesOnPath::Exist);
   }

@@ -208,7 +208,8 @@ std::optional<std::string> LookupDirectory(std::string_view path) {
   const std::optional<PathDevice> device = DeviceOf(path);
   if (device != PathDevice::None) return std::nullopt;
   if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
-    const char* mapped = std::getenv((std::string("CORVANE_DRIVE_") + UpperLetter(path[0])).c_str());
+    const char* mapped =
+        std::getenv((std::string("CORVANE_DRIVE_") + UpperLetter(path[0])).c_str());
     if (mapped == nullptr || *mapped == '\0') return std::nullopt;
     return std::string(mapped);
   }
