@@ -39,12 +39,12 @@ int DaysInMonth(int year, int month) {
 void TakeWord(CommandOptions& options, int& index, int argument_count,
               const char* const* arguments) {
   const std::string_view word = arguments[index];
-  const auto fail = [&](UsageProblem problem, std::string_view shown) {
-    if (!options.usage_failure) options.usage_failure = UsageFailure{problem, std::string(shown)};
+  const auto fail = [&](UsageProblem problem, const std::string& shown) {
+    if (!options.usage_failure) options.usage_failure = UsageFailure{problem, shown};
   };
   const auto take_date = [&](std::string_view text) {
     options.today = CalendarDateFrom(text);
-    if (!options.today) fail(UsageProblem::BadDate, text);
+    if (!options.today) fail(UsageProblem::BadDate, "--today " + std::string(text));
   };
   if (word == "-h" || word == "--help") {
     if (options.info == InfoRequest::None) options.info = InfoRequest::Help;
@@ -58,12 +58,12 @@ void TakeWord(CommandOptions& options, int& index, int argument_count,
     if (index + 1 < argument_count) {
       take_date(arguments[++index]);
     } else {
-      fail(UsageProblem::DateMissing, {});
+      fail(UsageProblem::DateMissing, std::string(word));
     }
   } else if (word.starts_with("--today=")) {
     take_date(word.substr(8));
   } else if (word.starts_with('-') && !IsConfigForm(word)) {
-    fail(UsageProblem::UnknownOption, word);
+    fail(UsageProblem::UnknownOption, std::string(word));
   } else {
     options.words.emplace_back(word);
   }

@@ -120,8 +120,8 @@ constexpr Row kTable[] = {
     {Of(ConfigProblem::ReportPathMissing), "no MSG line names the report"},
     // Usage errors, each followed by the usage text.
     {Of(UsageProblem::UnknownOption), "unrecognised option"},
-    {Of(UsageProblem::DateMissing), "--today needs a date"},
-    {Of(UsageProblem::BadDate), "--today: not a date of the form YYYY-MM-DD"},
+    {Of(UsageProblem::DateMissing), "a date must follow, as YYYY-MM-DD"},
+    {Of(UsageProblem::BadDate), "not a day of the calendar written as YYYY-MM-DD"},
     {Of(Message::UsageSummary),
      "Usage: corvane [-q] [-n] [--today YYYY-MM-DD] [-C config-file]\n"
      "       corvane --help | --version"},
@@ -274,9 +274,7 @@ void WarnNoSession(std::string_view log_path, std::uint64_t lines_read) {
 }
 
 void DiagnoseUsage(UsageProblem problem, std::string_view word) {
-  std::string text(TextOf(Of(problem)).value_or(""));
-  if (!word.empty()) text += " '" + std::string(word) + "'";
-  WriteDiagnostic(std::move(text));
+  WriteDiagnostic(std::string(word) + ": " + std::string(TextOf(Of(problem)).value_or("")));
   const std::string usage = std::string(TextOf(Message::UsageSummary)) + "\n" +
                             std::string(TextOf(Message::UsageHint)) + "\n";
   static_cast<void>(WriteAll(STDERR_FILENO, usage.data(), usage.size()));

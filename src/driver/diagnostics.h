@@ -34,7 +34,7 @@ void DiagnoseInterruption(int signal_number);
 void WarnNoSession(std::string_view log_path, std::uint64_t lines_read);
 
 enum class UsageProblem { UnknownOption, DateMissing, BadDate };
-// The problem and the short usage text.
+// "corvane: WORD: PROBLEM" and the short usage text.
 void DiagnoseUsage(UsageProblem problem, std::string_view word);
 
 }  // namespace corvane
