@@ -123,6 +123,7 @@ void CopyIntoReport(std::string_view path, FileRole role, Channel report,
 }
 
 void RequireReportNotConfiguration(const Settings& settings, std::string_view config_path) {
+  AboutToOpen(settings.ReportPathAsWritten, FileRole::Report);
   if (NameTheSameFile(settings.ReportPathAsWritten, config_path)) {
     throw RuntimeError(ErrorCode::FileAlreadyOpen,
                        {.reason = FailureReason::SameFileAsConfiguration});

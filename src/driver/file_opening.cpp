@@ -15,7 +15,7 @@ std::array<FileInWork, kLastChannel + 1> files_opened;
 
 void StartWorkOn(std::string_view path, FileRole role) {
   current_file_name = UpperText(path);
-  file_in_work = {std::string(path), role, 0, 0};
+  AboutToOpen(path, role);
 }
 
 Channel Opened(Channel channel) {
@@ -38,6 +38,10 @@ FileInWork FileOpenedOn(Channel channel) {
 void NoteLineInWork(int line) { file_in_work.line = line; }
 
 void ReadingFrom(Channel channel) { file_in_work = FileOpenedOn(channel); }
+
+void AboutToOpen(std::string_view path, FileRole role) {
+  file_in_work = {std::string(path), role, 0, 0};
+}
 
 Channel OpenForReading(std::string_view path, FileRole role, InputFormat format) {
   StartWorkOn(path, role);

@@ -36,6 +36,9 @@ FileInWork FileOpenedOn(Channel channel);
 // The scan reads the log: failures without a file of their own are its.
 void ReadingFrom(Channel channel);
 
+// A check made before a file is opened is that file's: its failure names it.
+void AboutToOpen(std::string_view path, FileRole role);
+
 // The one way a file the program reads is opened, so that CurrentFileName
 // always names it. The log alone is opened with InputFormat::Recognise.
 Channel OpenForReading(std::string_view path, FileRole role,

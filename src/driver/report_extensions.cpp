@@ -20,6 +20,7 @@ void RequireNotTheSameFile(std::string_view csv_path, std::string_view other_pat
 
 void RequireNoClash(const Settings& settings, std::string_view config_path) {
   const std::string_view csv = settings.CsvPathAsWritten;
+  AboutToOpen(csv, FileRole::Csv);
   RequireNotTheSameFile(csv, config_path, FailureReason::SameFileAsConfiguration);
   RequireNotTheSameFile(csv, settings.HeaderPathAsWritten, FailureReason::SameFileAsHeader);
   RequireNotTheSameFile(csv, settings.FooterPathAsWritten, FailureReason::SameFileAsFooter);

@@ -32,6 +32,8 @@ struct RunOptions {
   // Called with the child's pid once it runs, before its output is read;
   // for sending it a signal.
   std::function<void(pid_t)> while_running;
+  // Another copy of the program to run instead of the one built.
+  std::optional<std::string> executable;
 };
 
 struct RunResult {
