@@ -9,7 +9,7 @@
 namespace corvane {
 namespace {
 
-CommandOptions OptionsOf(std::vector<std::string> words) {
+CommandOptions OptionsOf(const std::vector<std::string>& words) {
   std::vector<const char*> arguments = {"corvane"};
   for (const std::string& word : words) arguments.push_back(word.c_str());
   return CommandOptionsFrom(static_cast<int>(arguments.size()), arguments.data());

@@ -22,7 +22,6 @@
 namespace corvane {
 namespace {
 
-using testing::BannerLines;
 using testing::CompressedWith;
 using testing::Compressors;
 using testing::Crlf;

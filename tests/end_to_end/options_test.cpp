@@ -20,7 +20,6 @@ namespace {
 
 using testing::BannerLines;
 using testing::ReadBytes;
-using testing::RunOptions;
 using testing::RunResult;
 using testing::SessionsLog;
 using testing::Site;
