@@ -149,6 +149,16 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
   return report;
 }
 
+// Step 11, and the lines it read. Apart from the main sequence and with
+// all it calls inlined, so that the line loop keeps the kind's test and
+// treatment in itself however large the main sequence grows: left to the
+// inliner, a per-line call cost a tenth more instructions.
+[[gnu::noinline, gnu::flatten]] std::uint64_t ScanCounting(Channel log, SessionSink& sink) {
+  ReadingFrom(log);
+  ScanLog(log, sink);
+  return LinesRead(log);
+}
+
 // A dry run, once the log is open: the report and the CSV are checked as
 // their opens would find them, the header and footer opened for reading in
 // the run's order. Nothing is created, cut or written.
@@ -196,9 +206,7 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
 
   DailyReport report(report_channel, settings.MissingText);
   SessionCounter counter(extensions.SinkFor(report_channel, report));
-  ReadingFrom(log_channel);
-  ScanLog(log_channel, counter);
-  const std::uint64_t lines_read = LinesRead(log_channel);
+  const std::uint64_t lines_read = ScanCounting(log_channel, counter);
   CloseChannels({log_channel});
   if (lines_read > 0 && counter.Count() == 0) WarnNoSession(settings.LogPathAsWritten, lines_read);
   extensions.FinishScan();
