@@ -293,6 +293,8 @@ TEST(Signals, StopLikeTheTrapAndEndByTheSignal) {
     EXPECT_EQ(run.signal, signal_number);
     EXPECT_EQ(run.standard_output, Console({"Incorporating header HEADER.TXT"}) +
                                        "\xE2\x96\xA0 Scanning logfile. ! Interrupted\n");
+    EXPECT_EQ(run.standard_error,
+              "corvane: stopped by SIG" + std::string(::sigabbrev_np(signal_number)) + "\n");
     EXPECT_EQ(site.Read("report.txt"), std::string(kHeader) + table);
   }
 }
