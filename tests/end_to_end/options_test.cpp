@@ -20,6 +20,7 @@ namespace {
 
 using testing::BannerLines;
 using testing::ReadBytes;
+using testing::RunOptions;
 using testing::RunResult;
 using testing::SessionsLog;
 using testing::Site;
@@ -227,9 +228,6 @@ TEST(DryRuns, EachFailureFoundAndNothingTouched) {
 }
 
 TEST(DryRuns, AReportThatMayNotBeWritten) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "running as root, which may write into read-only files and directories";
-  }
   for (const std::string protect : {"out", "out/report.txt"}) {
     SCOPED_TRACE(protect);
     Site site;
@@ -237,14 +235,28 @@ TEST(DryRuns, AReportThatMayNotBeWritten) {
     if (protect == "out/report.txt") site.Write("out/report.txt", kOldReport);
     std::filesystem::create_directories(site.Path("out"));
     ASSERT_EQ(::chmod(site.Path(protect).c_str(), 0555), 0);
+    // Root may write anywhere, so the run drops to a user of no rights,
+    // with a copy of the program that user can reach from any clone.
+    RunOptions options;
+    options.arguments = {"-n"};
+    if (::geteuid() == 0) {
+      std::filesystem::copy_file(CORVANE_EXECUTABLE, site.Path("corvane"));
+      ASSERT_EQ(::chmod(site.Path("corvane").c_str(), 0755), 0);
+      ASSERT_EQ(::chmod(site.Directory().c_str(), 0711), 0);
+      options.executable = site.Path("corvane");
+      options.user = 65534;
+    }
+    const auto before = Contents(site);
 
-    const RunResult run = site.Run({"-n"});
+    const RunResult run = site.RunWith(options);
     ::chmod(site.Path(protect).c_str(), 0755);
+    ::chmod(site.Directory().c_str(), 0700);
 
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run.standard_output, BannerLines() + "! Runtime error: 75\n");
     EXPECT_EQ(run.standard_error, "corvane: out/report.txt: permission denied (looked up in " +
                                       site.Directory() + ")\n");
+    EXPECT_EQ(Contents(site), before);
   }
 }
 
