@@ -53,6 +53,7 @@ bool CloseRemainingFiles() {
       return failed;
     } catch (const RuntimeError& error) {
       WriteFatalLines(error);
+      DiagnoseRuntimeError(error);
       failed = true;
     }
   }
@@ -65,6 +66,7 @@ bool CloseRemainingFiles() {
   if (!trap_armed || trap_running) FatalExit(error);
   trap_running = true;
   WriteLine(kConsole, "! Interrupted");
+  DiagnoseInterruption(NotedInterruption());
   try {
     CloseAllFiles();
   } catch (const RuntimeError& close_error) {
@@ -92,6 +94,7 @@ void ErrorTrap(const RuntimeError& error) {
   if (error.Code() == ErrorCode::FileNotFound) {
     WriteLine(kConsole, JoinText("! File: ", CurrentFileName()));
   }
+  DiagnoseRuntimeError(error);
   try {
     CloseAllFiles();
   } catch (const RuntimeError& close_error) {
@@ -107,6 +110,7 @@ void EndProgram(ExitStatus status) {
 
 void FatalExit(const RuntimeError& error) {
   WriteFatalLines(error);
+  DiagnoseRuntimeError(error);
   CloseRemainingFiles();
   std::exit(static_cast<int>(ExitStatus::FatalStop));
 }
@@ -114,6 +118,7 @@ void FatalExit(const RuntimeError& error) {
 void FatalStartupExit(StartupFailure failure) {
   WriteRaw(failure == StartupFailure::OutOfMemory ? "\nOut of memory.\n"
                                                   : "\nRuntime initialisation error.\n");
+  DiagnoseStartupFailure(failure);
   CloseRemainingFiles();
   std::exit(static_cast<int>(ExitStatus::FatalStop));
 }

@@ -11,10 +11,19 @@ namespace corvane {
 namespace {
 
 // The files a run reads are never written over, the CSV included.
-void RequireNotTheSameFile(std::string_view csv_path, std::string_view other_path) {
+void RequireNotTheSameFile(std::string_view csv_path, std::string_view other_path,
+                           FailureReason reason) {
   if (!other_path.empty() && NameTheSameFile(csv_path, other_path)) {
-    throw RuntimeError(ErrorCode::FileAlreadyOpen);
+    throw RuntimeError(ErrorCode::FileAlreadyOpen, {.reason = reason});
   }
+}
+
+void RequireNoClash(const Settings& settings, std::string_view config_path) {
+  const std::string_view csv = settings.CsvPathAsWritten;
+  AboutToOpen(csv, FileRole::Csv);
+  RequireNotTheSameFile(csv, config_path, FailureReason::SameFileAsConfiguration);
+  RequireNotTheSameFile(csv, settings.HeaderPathAsWritten, FailureReason::SameFileAsHeader);
+  RequireNotTheSameFile(csv, settings.FooterPathAsWritten, FailureReason::SameFileAsFooter);
 }
 
 }  // namespace
@@ -22,11 +31,17 @@ void RequireNotTheSameFile(std::string_view csv_path, std::string_view other_pat
 ReportExtensions::ReportExtensions(const Settings& settings, std::string_view config_path)
     : settings_(settings) {
   if (settings.CsvPath.empty()) return;
-  for (const std::string_view other : {config_path, std::string_view(settings.HeaderPathAsWritten),
-                                       std::string_view(settings.FooterPathAsWritten)}) {
-    RequireNotTheSameFile(settings.CsvPathAsWritten, other);
-  }
-  csv_channel_ = OpenForWriting(settings.CsvPathAsWritten);
+  RequireNoClash(settings, config_path);
+  csv_channel_ = OpenForWriting(settings.CsvPathAsWritten, FileRole::Csv);
+}
+
+void ReportExtensions::CheckCsv(const Settings& settings, std::string_view config_path) {
+  if (settings.CsvPath.empty()) return;
+  RequireNoClash(settings, config_path);
+  // Not open on a dry run, so the channel table cannot refuse it.
+  RequireNotTheSameFile(settings.CsvPathAsWritten, settings.ReportPathAsWritten,
+                        FailureReason::SameFileAsReport);
+  CheckForWriting(settings.CsvPathAsWritten, FileRole::Csv);
 }
 
 SessionSink& ReportExtensions::SinkFor(Channel report, DailyReport& daily_report) {

@@ -23,6 +23,10 @@ class ReportExtensions {
   // log or the report is refused by the open itself, since both are open.
   ReportExtensions(const Settings& settings, std::string_view config_path);
 
+  // A dry run's stand-in: raises what the constructor would (with the log
+  // open and the report checked), creating nothing.
+  static void CheckCsv(const Settings& settings, std::string_view config_path);
+
   // The sink the scan feeds: the daily report itself when neither is on.
   SessionSink& SinkFor(Channel report, DailyReport& daily_report);
 

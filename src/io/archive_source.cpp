@@ -24,18 +24,18 @@ ssize_t ArchiveSource::ReadCompressed(struct archive* archive, void* self, const
     *buffer = source.input_.get();
     return static_cast<ssize_t>(source.compressed_->ReadBlock(source.input_.get(), kInputSize));
   } catch (const RuntimeError& error) {
-    source.read_failure_ = error.Code();
+    source.read_failure_ = error;
   } catch (...) {
-    source.read_failure_ = ErrorCode::DeviceError;
+    source.read_failure_ = RuntimeError(ErrorCode::DeviceError);
   }
   source.library_.set_error(archive, EIO, "reading the compressed log failed");
   return -1;
 }
 
 void ArchiveSource::RaiseFailure() {
-  if (read_failure_) throw RuntimeError(*read_failure_);
+  if (read_failure_) throw *read_failure_;
   if (library_.error_number(archive_) == ENOMEM) throw RuntimeError(ErrorCode::OutOfBufferMemory);
-  throw RuntimeError(ErrorCode::DeviceError);
+  throw RuntimeError(ErrorCode::DeviceError, {.reason = FailureReason::DamagedCompressedData});
 }
 
 void ArchiveSource::Open() {

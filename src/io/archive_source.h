@@ -43,7 +43,7 @@ class ArchiveSource : public BlockSource {
   struct archive* archive_ = nullptr;
   // The failure of a read of the compressed bytes, kept while libarchive
   // unwinds: an exception must not cross its C frames.
-  std::optional<ErrorCode> read_failure_;
+  std::optional<RuntimeError> read_failure_;
   bool opened_ = false;
   bool ended_ = false;
 };

@@ -43,7 +43,9 @@ std::size_t GzipSource::ReadBlock(char* into, std::size_t capacity) {
   while (stream_.avail_out == room) {
     if (stream_.avail_in == 0 && !FillInput()) {
       // The compressed bytes may end only where a member ends.
-      if (!between_members_) throw RuntimeError(ErrorCode::DeviceError);
+      if (!between_members_) {
+        throw RuntimeError(ErrorCode::DeviceError, {.reason = FailureReason::GzipDataCutShort});
+      }
       ended_ = true;
       break;
     }
@@ -51,12 +53,14 @@ std::size_t GzipSource::ReadBlock(char* into, std::size_t capacity) {
     const int result = zlib_.inflate_some(&stream_, Z_NO_FLUSH);
     if (result == Z_STREAM_END) {
       // Whatever follows a member must be another member.
-      if (zlib_.inflate_reset(&stream_) != Z_OK) throw RuntimeError(ErrorCode::DeviceError);
+      if (zlib_.inflate_reset(&stream_) != Z_OK) {
+        throw RuntimeError(ErrorCode::DeviceError, {.reason = FailureReason::DamagedGzipData});
+      }
       between_members_ = true;
     } else if (result == Z_MEM_ERROR) {
       throw RuntimeError(ErrorCode::OutOfBufferMemory);
     } else if (result != Z_OK) {
-      throw RuntimeError(ErrorCode::DeviceError);
+      throw RuntimeError(ErrorCode::DeviceError, {.reason = FailureReason::DamagedGzipData});
     }
   }
   return room - stream_.avail_out;

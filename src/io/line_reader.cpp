@@ -84,7 +84,7 @@ namespace {
 void AppendToLine(std::string& line, const char* bytes, std::size_t count) {
   // Checked before appending, so an endless line never grows past the limit.
   if (count > static_cast<std::size_t>(kMaxTextLength) - line.size())
-    throw RuntimeError(ErrorCode::ArgumentOutOfRange);
+    throw RuntimeError(ErrorCode::ArgumentOutOfRange, {.reason = FailureReason::LineTooLong});
   line.append(bytes, count);
 }
 
@@ -93,6 +93,7 @@ void AppendToLine(std::string& line, const char* bytes, std::size_t count) {
 void LineReader::GatherLine(std::string& line) {
   line.clear();
   if (PeekByte() < 0) throw RuntimeError(ErrorCode::InputPastEnd);
+  ++lines_read_;
   // A CR right after a LF belongs to the line instead of ending it.
   bool after_line_feed = false;
   for (;;) {

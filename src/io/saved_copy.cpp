@@ -31,9 +31,7 @@ Descriptor CreateUnlinkedFile() {
     descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (descriptor >= 0) ::unlink(name.c_str());
   }
-  if (descriptor < 0) {
-    throw RuntimeError(OpenFailureCode(errno, OpenMode::Writing, DirectoriesOnPath::Exist));
-  }
+  if (descriptor < 0) RaiseOpenFailure(errno, OpenMode::Writing, DirectoriesOnPath::Exist);
   return Descriptor(descriptor);
 }
 
@@ -41,10 +39,10 @@ void CopyBytes(int from, int to) {
   const std::unique_ptr<char[]> block(new char[kBlockSize]);
   for (;;) {
     const ssize_t count = RetryingInterrupts([&] { return ::read(from, block.get(), kBlockSize); });
-    if (count < 0) throw RuntimeError(ReadFailureCode(errno));
+    if (count < 0) RaiseReadFailure(errno);
     if (count == 0) return;
     if (const int error = WriteAll(to, block.get(), static_cast<std::size_t>(count))) {
-      throw RuntimeError(WriteFailureCode(error));
+      RaiseWriteFailure(error);
     }
   }
 }
@@ -64,7 +62,7 @@ std::optional<Descriptor> SaveCopyOf(std::string_view path) {
 Descriptor ReadingFromStart(const Descriptor& saved) {
   Descriptor copy(::fcntl(saved.Get(), F_DUPFD_CLOEXEC, 0));
   if (!copy.IsOpen() || ::lseek(copy.Get(), 0, SEEK_SET) != 0) {
-    throw RuntimeError(ReadFailureCode(errno));
+    RaiseReadFailure(errno);
   }
   return copy;
 }

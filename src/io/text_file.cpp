@@ -58,12 +58,17 @@ ReportWriter& WriterOn(Channel channel) {
   return *file.writer;
 }
 
+// The error names the open file, so the diagnostic can say which it is.
 void RequireNotOpenElsewhere(const ResolvedPath& resolved) {
   const std::optional<FileIdentity> identity = IdentityBeforeOpen(resolved);
-  for (const std::unique_ptr<TextFile>& file : open_files) {
+  for (Channel channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+    const std::unique_ptr<TextFile>& file = SlotOf(channel);
     if (!file) continue;
     const bool same = identity ? file->identity == identity : file->full_path == resolved.full_path;
-    if (same) throw RuntimeError(ErrorCode::FileAlreadyOpen);
+    if (same) {
+      throw RuntimeError(ErrorCode::FileAlreadyOpen,
+                         {.reason = FailureReason::SameFileAsOpenFile, .channel = channel});
+    }
   }
 }
 
@@ -79,14 +84,16 @@ void RaiseWriteFailure(Channel channel, int error) {
   const ErrorCode code = WriteFailureCode(error);
   // A full disk closes the file: it keeps what the disk took.
   if (code == ErrorCode::DiskFull) SlotOf(channel).reset();
-  throw RuntimeError(code);
+  throw RuntimeError(code, {.system_error = error, .channel = channel});
 }
 
 void CloseChannel(Channel channel) {
   // Taken out of the table first: the channel is free whatever happens below.
   const std::unique_ptr<TextFile> file = std::move(SlotOf(channel));
   if (!file || !file->writer) return;
-  if (const int error = file->writer->Close()) throw RuntimeError(WriteFailureCode(error));
+  if (const int error = file->writer->Close()) {
+    throw RuntimeError(WriteFailureCode(error), {.system_error = error, .channel = channel});
+  }
 }
 
 }  // namespace
@@ -100,11 +107,9 @@ Channel NextFreeChannel() {
 
 void OpenTextFile(std::string_view path, Channel channel, OpenMode mode, InputFormat format) {
   const ResolvedPath resolved = ResolvePath(path);
-  if (resolved.device == PathDevice::Keyboard && mode == OpenMode::Writing) {
-    throw RuntimeError(ErrorCode::DeviceUnavailable);
-  }
-  if (resolved.device == PathDevice::Screen && mode == OpenMode::Reading) {
-    throw RuntimeError(ErrorCode::DeviceUnavailable);
+  if ((resolved.device == PathDevice::Keyboard && mode == OpenMode::Writing) ||
+      (resolved.device == PathDevice::Screen && mode == OpenMode::Reading)) {
+    throw RuntimeError(ErrorCode::DeviceUnavailable, {.reason = FailureReason::DeviceNotThatWay});
   }
   if (!IsValidChannel(channel)) throw RuntimeError(ErrorCode::BadFileNameOrChannel);
   if (SlotOf(channel)) throw RuntimeError(ErrorCode::FileAlreadyOpen);
@@ -126,6 +131,15 @@ void OpenTextFile(std::string_view path, Channel channel, OpenMode mode, InputFo
   SlotOf(channel) = std::move(file);
   // The report goes where the console went, so the console moves aside.
   if (opened.stream == StandardStream::Output) MoveConsoleToStandardError();
+}
+
+void CheckTextFileForWriting(std::string_view path) {
+  const ResolvedPath resolved = ResolvePath(path);
+  if (resolved.device == PathDevice::Keyboard) {
+    throw RuntimeError(ErrorCode::DeviceUnavailable, {.reason = FailureReason::DeviceNotThatWay});
+  }
+  RequireNotOpenElsewhere(resolved);
+  CheckResolvedPathForWriting(resolved);
 }
 
 void OpenCopyForReading(const Descriptor& copy, std::string_view path, Channel channel) {
@@ -152,6 +166,11 @@ void ReadEveryLine(Channel channel, LineVisitor& visitor) {
   // The lines of the loop of AtEndOfFile and ReadLine, most of them handed
   // out where they stand in the block.
   ReaderOn(channel).ForEachLine(visitor);
+}
+
+std::uint64_t LinesRead(Channel channel) {
+  if (!IsValidChannel(channel) || !SlotOf(channel) || !SlotOf(channel)->reader) return 0;
+  return SlotOf(channel)->reader->LinesRead();
 }
 
 void WriteText(Channel channel, std::string_view text) {

@@ -24,6 +24,9 @@ Channel NextFreeChannel();
 void OpenTextFile(std::string_view path, Channel channel, OpenMode mode,
                   InputFormat format = InputFormat::Plain);
 
+// Raises what OpenTextFile for writing would, without opening anything.
+void CheckTextFileForWriting(std::string_view path);
+
 // Opens a saved copy (see saved_copy.h) for reading, from its first byte;
 // the path is the file it was saved from.
 void OpenCopyForReading(const Descriptor& copy, std::string_view path, Channel channel);
@@ -51,6 +54,10 @@ class LineVisitor {
 // Hands every line from here to the end to the visitor: the loop of
 // AtEndOfFile and ReadLine, for a caller that reads a whole file.
 void ReadEveryLine(Channel channel, LineVisitor& visitor);
+
+// The lines read so far on a channel open for reading (0 for any other): the
+// number of the line being treated while a visitor has one.
+std::uint64_t LinesRead(Channel channel);
 
 void WriteText(Channel channel, std::string_view text);
 // Ends the line with CR LF.

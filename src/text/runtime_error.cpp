@@ -9,6 +9,12 @@ RuntimeError::RuntimeError(ErrorCode code) noexcept
       address_(static_cast<std::uint32_t>(
           reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)))) {}
 
+RuntimeError::RuntimeError(ErrorCode code, FailureCause cause) noexcept
+    : code_(code),
+      cause_(cause),
+      address_(static_cast<std::uint32_t>(
+          reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)))) {}
+
 const char* RuntimeError::what() const noexcept { return "Corvane runtime error"; }
 
 }  // namespace corvane

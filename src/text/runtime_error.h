@@ -37,6 +37,39 @@ enum class ErrorCode : std::int16_t {
   PathNotFound = 76,
 };
 
+// Why an operation failed, in more words than its code, for the line on
+// standard error. The texts are the diagnostics' (driver/diagnostics.cpp).
+enum class FailureReason : std::uint8_t {
+  None,
+  // A file opened for writing is one already open; the channel names it.
+  SameFileAsOpenFile,
+  SameFileAsConfiguration,
+  // The report is not open on a dry run: its clash is checked by path.
+  SameFileAsReport,
+  SameFileAsHeader,
+  SameFileAsFooter,
+  EmptyPath,
+  BadCharacterInName,
+  AboveTheRoot,
+  DriveNotMapped,
+  DeviceNotThatWay,
+  UnknownDevice,
+  DamagedGzipData,
+  GzipDataCutShort,
+  DamagedCompressedData,
+  LibraryNotLoaded,
+  LineTooLong,
+};
+
+// What a RuntimeError knows beyond its code: the errno of the system call
+// that failed, the program's own reason, and the channel of the open file
+// concerned (0: none).
+struct FailureCause {
+  int system_error = 0;
+  FailureReason reason = FailureReason::None;
+  std::int16_t channel = 0;
+};
+
 // The one failure type of the program: raised where an operation fails,
 // caught only by the error trap.
 class RuntimeError : public std::exception {
@@ -44,13 +77,16 @@ class RuntimeError : public std::exception {
   // Not inlined, so that the return address it records is the place that
   // raised the error; the fatal stop shows it.
   [[gnu::noinline]] explicit RuntimeError(ErrorCode code) noexcept;
+  [[gnu::noinline]] RuntimeError(ErrorCode code, FailureCause cause) noexcept;
 
   ErrorCode Code() const noexcept { return code_; }
+  const FailureCause& Cause() const noexcept { return cause_; }
   std::uint32_t Address() const noexcept { return address_; }
   const char* what() const noexcept override;
 
  private:
   ErrorCode code_;
+  FailureCause cause_;
   std::uint32_t address_;
 };
 

@@ -2,7 +2,8 @@
 # The nightly job's examples work once the sysop's directory is filled in:
 # every crontab line and the service's command run corvane there on its
 # configuration and write the report; posting happens only after a good run,
-# and a failed run's console lines reach cron's mail. The crontab's time is
+# a good run mails nothing, and a failed run's console lines and a log
+# without sessions reach cron's mail. The crontab's time is
 # the timer's, and systemd-analyze, where it exists, finds nothing wrong in
 # the units.
 # EXAMPLE_DIR holds the bundled example (CORVANE.CFG and the files it names),
@@ -89,6 +90,13 @@ while read -r minute hour _ _ _ command; do
   grep -q '! Runtime error: 53' "$work/mail.txt" ||
     fail "crontab line '$command' did not mail the console lines of a failed run"
   [ -e "$work/posted.txt" ] && fail "crontab line '$command' posted after a failed run"
+
+  fresh_fido || exit 1
+  # A log that gives no session is said, though the run succeeds.
+  printf '+ 05 Mar 21:14:20 BINK Ring\r\n' >"$fido/binkley.log"
+  (cd "$work" && sh -c "$filled") </dev/null >"$work/mail.txt" 2>&1
+  grep -q 'no session found' "$work/mail.txt" ||
+    fail "crontab line '$command' did not mail the warning about a log without sessions"
 
   calendar=$(sed -n 's/^OnCalendar=//p' "$units/corvane-nightly.timer")
   timer_time=$(printf '*-*-* %02d:%02d:00' "$hour" "$minute")
