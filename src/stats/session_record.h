@@ -47,7 +47,8 @@ class SessionSink {
  public:
   virtual ~SessionSink() = default;
   virtual void SessionEnded(const SessionRecord& record) = 0;
-  // Only the totals count these; every other sink passes them over.
+  // Only the totals count these; every other sink passes them over. A
+  // sink that hands sessions on hands these on too.
   virtual void CallNotConnected(const UnconnectedCall& /*call*/) {}
 };
 
