@@ -58,8 +58,8 @@ inline std::size_t MessageAfterBracket(std::string_view line, std::size_t bracke
   const std::size_t end = std::min(line.size(), kFirstDigit + kMaxPidDigits + 1);
   return MessageAfterBracket(line, line.substr(0, end).find(']', kFirstDigit));
 }
-inline std::size_t MessageOffset(std::string_view line) {
-  if (!MayBeBinkdLine(line)) return std::string_view::npos;
+// MessageOffsetAfterTheBracket takes a line that MayBeBinkdLine has passed.
+inline std::size_t MessageOffsetAfterTheBracket(std::string_view line) {
   constexpr std::size_t kFirstDigit = kBracketOffset + 1;
   constexpr std::uint64_t kEachByte = 0x0101010101010101;
   if (line.size() < kFirstDigit + 8 || std::endian::native != std::endian::little) {
@@ -74,6 +74,9 @@ inline std::size_t MessageOffset(std::string_view line) {
   if (found == 0) return MessageOffsetByteByByte(line);
   return MessageAfterBracket(line,
                              kFirstDigit + static_cast<std::size_t>(std::countr_zero(found)) / 8);
+}
+inline std::size_t MessageOffset(std::string_view line) {
+  return MayBeBinkdLine(line) ? MessageOffsetAfterTheBracket(line) : std::string_view::npos;
 }
 
 // The parts of a line in binkd's form: the clock as HH:MM:SS in digits,

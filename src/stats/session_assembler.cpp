@@ -65,7 +65,7 @@ void SessionAssembler::TreatLineOfAKind(std::string_view line) {
 // Most binkd lines are of no kind either: their message's first word says
 // so before the rest of the line is looked at.
 void SessionAssembler::TreatBinkdLine(std::string_view line) {
-  const std::size_t message = binkd_line::MessageOffset(line);
+  const std::size_t message = binkd_line::MessageOffsetAfterTheBracket(line);
   if (message != line.npos &&
       BinkdSessions::MayBeOfAKind({line.data() + message, line.size() - message})) {
     TreatBinkdLineOfAKind(line, message);

@@ -119,6 +119,7 @@ class SessionAssembler final : public LineVisitor {
   void TreatLineOfAKind(std::string_view line);
   // Out of line, so that the tests in front of it stay small enough to sit
   // in the read loop.
+  // Takes a line that binkd_line::MayBeBinkdLine has passed.
   [[gnu::noinline]] void TreatBinkdLine(std::string_view line);
   [[gnu::noinline]] void TreatBinkdLineOfAKind(std::string_view line, std::size_t message);
   void TreatTotalsLine(std::string_view message);
