@@ -79,6 +79,44 @@ inline std::size_t MessageOffset(std::string_view line) {
   return MayBeBinkdLine(line) ? MessageOffsetAfterTheBracket(line) : std::string_view::npos;
 }
 
+// The process id's digits from column 20 as a number; false when they are
+// not all digits or the number passes 32 bits. Up to eight digits are read
+// at once: each byte is a digit when neither adding 0x46 nor taking 0x30
+// sets its high bit, and the eight digits are then joined two, four and
+// eight at a time by multiplies.
+inline bool ReadPid(std::string_view line, std::size_t digits, std::uint64_t& pid) {
+  constexpr std::size_t kFirstDigit = kBracketOffset + 1;
+  constexpr std::uint64_t kEachByte = 0x0101010101010101;
+  if (digits <= 8 && line.size() >= kFirstDigit + 8 && std::endian::native == std::endian::little) {
+    std::uint64_t eight;
+    std::memcpy(&eight, line.data() + kFirstDigit, sizeof eight);
+    const std::uint64_t kept =
+        digits == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * digits)) - 1;
+    const std::uint64_t bytes = eight & kept;
+    const std::uint64_t outside =
+        (bytes | (bytes + (kEachByte * 0x46 & kept)) | (bytes - (kEachByte * '0' & kept))) &
+        (kEachByte * 0x80 & kept);
+    if (outside != 0) return false;
+    // The digits' values, the first of them moved to the top so that the
+    // bytes below stand for leading zeros.
+    std::uint64_t value = (bytes - (kEachByte * '0' & kept)) << (8 * (8 - digits));
+    value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FF;
+    value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFF;
+    value = (value * 10000 + (value >> 32)) & 0xFFFFFFFF;
+    pid = value;
+    return true;
+  }
+  bool not_a_digit = false;
+  std::uint64_t number = 0;
+  for (std::size_t at = kFirstDigit; at < kFirstDigit + digits; ++at) {
+    const auto value = static_cast<unsigned>(line[at] - '0');
+    not_a_digit = not_a_digit || value > 9;
+    number = number * 10 + value;
+  }
+  pid = number;
+  return !not_a_digit && number <= UINT32_MAX;
+}
+
 // The parts of a line in binkd's form: the clock as HH:MM:SS in digits,
 // "[", the process id's digits, "] ", then the message. False for any other
 // line, and the parts are then left as they were.
@@ -94,15 +132,10 @@ inline bool CutAt(std::string_view line, std::size_t message, Parts& parts) {
   const auto seconds =
       static_cast<std::int32_t>((digits[0] * 10 + digits[1]) * 3600 +
                                 (digits[2] * 10 + digits[3]) * 60 + digits[4] * 10 + digits[5]);
-  if (message - 2 - (kBracketOffset + 1) > kMaxPidDigits) return false;
+  const std::size_t pid_digits = message - 2 - (kBracketOffset + 1);
+  if (pid_digits > kMaxPidDigits) return false;
   std::uint64_t pid = 0;
-  bool not_a_digit = false;
-  for (std::size_t at = kBracketOffset + 1; at + 2 < message; ++at) {
-    const auto value = static_cast<unsigned>(line[at] - '0');
-    not_a_digit = not_a_digit || value > 9;
-    pid = pid * 10 + value;
-  }
-  if (not_a_digit || pid > UINT32_MAX) return false;
+  if (!ReadPid(line, pid_digits, pid)) return false;
   parts.day = std::string_view(line.data() + kDayOffset, kDayLength);
   parts.time = std::string_view(clock, kTimeLength);
   parts.clock = seconds;

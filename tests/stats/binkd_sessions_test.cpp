@@ -120,6 +120,33 @@ TEST(BinkdSessions, TableOfLogs) {
   for (const Case& c : cases) EXPECT_EQ(Assemble(c.lines), c.events) << c.name;
 }
 
+// The process id read eight digits at once agrees with the digits read one
+// by one, whatever byte stands at any place among them, for every length a
+// process id may have and one more.
+TEST(BinkdSessions, ProcessIdsAsTheirDigitsSay) {
+  for (std::size_t length = 1; length <= binkd_line::kMaxPidDigits + 1; ++length) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string digits(length, '7');
+        digits[place] = static_cast<char>(byte);
+        const std::string line = "+ 24 Dec 10:00:00 [" + digits + "] addr: 1:2/3";
+        std::uint64_t expected = 0;
+        bool all_digits = length <= binkd_line::kMaxPidDigits;
+        for (const char digit : digits) {
+          all_digits = all_digits && digit >= '0' && digit <= '9';
+          expected = expected * 10 + static_cast<std::uint64_t>(digit - '0');
+        }
+        const bool in_form = all_digits && expected <= UINT32_MAX;
+        binkd_line::Parts parts;
+        ASSERT_EQ(binkd_line::Cut(line, parts), in_form) << line;
+        if (in_form) {
+          ASSERT_EQ(parts.pid, expected) << line;
+        }
+      }
+    }
+  }
+}
+
 // Binkley's lines and binkd's in one log: each kind is read by its own
 // rules, and neither touches the other's sessions.
 TEST(BinkdSessions, MixedWithBinkleyLines) {
