@@ -17,6 +17,7 @@ struct Peer {
   std::string ip;
   std::string name;
   std::string sysop;
+  std::string location;
 };
 
 std::vector<Peer> MakePeers(Random& random) {
@@ -44,6 +45,9 @@ std::vector<Peer> MakePeers(Random& random) {
     peer.sysop.append(random.Pick(kGivenNames));
     peer.sysop.push_back(' ');
     peer.sysop.append(random.Pick(kFamilyNames));
+    peer.location.append(random.Pick(kPlaceFirst));
+    peer.location += ", ";
+    peer.location.append(random.Pick(kPlaceSecond));
     peers.push_back(std::move(peer));
   }
   return peers;
@@ -170,6 +174,24 @@ class BinkdLog {
                      {'?', "connection to " + peer.address + " failed: Connection refused"}};
   }
 
+  std::string Hex32() {
+    std::string hex;
+    AppendHex(hex, random_.Next(), 16);
+    return hex;
+  }
+
+  // The remote's clock as its TIME message gives it.
+  std::string TimeText() {
+    std::string text = "Thu, " + calendar_.Text().substr(0, 2) + " " + calendar_.Text().substr(3);
+    text += " 2026 ";
+    AppendTwoDigits(text, clock_ / 3600);
+    text.push_back(':');
+    AppendTwoDigits(text, clock_ / 60 % 60);
+    text.push_back(':');
+    AppendTwoDigits(text, clock_ % 60);
+    return text + " +0000";
+  }
+
   std::string PacketName() {
     std::string name;
     AppendHex(name, random_.Next(), 8);
@@ -187,11 +209,24 @@ class BinkdLog {
     } else {
       lines.push_back({'+', "incoming session with " + peer.host + " [" + peer.ip + "]"});
     }
+    // The handshake as binkd 1.1a logs it at level 4 (as its real logs in
+    // the end-to-end test show).
+    if (outgoing) {
+      lines.push_back({'-', "OPT CRAM-MD5-" + Hex32() + Hex32()});
+      lines.push_back({'+', "Remote requests MD mode"});
+    }
     lines.push_back({'-', "SYS " + peer.name});
     lines.push_back({'-', "ZYZ " + peer.sysop});
+    lines.push_back({'-', "LOC " + peer.location});
+    lines.push_back({'-', "NDL 115200,TCP,BINKP"});
+    lines.push_back({'-', "TIME " + TimeText()});
     lines.push_back({'-', "VER binkd/1.1a-115/Linux binkp/1.1"});
     lines.push_back({'+', "addr: " + peer.address});
-    lines.push_back({'-', "OPT NDA EXTCMD CRYPT GZ"});
+    lines.push_back({'-', outgoing ? "OPT EXTCMD CRYPT GZ" : "OPT NDA EXTCMD CRYPT GZ"});
+    if (!outgoing) lines.push_back({'+', "Remote supports asymmetric ND mode"});
+    lines.push_back({'+', "Remote supports EXTCMD mode"});
+    lines.push_back({'+', "Remote requests CRYPT mode"});
+    lines.push_back({'+', "Remote supports GZ mode"});
     const std::string end = std::string(outgoing ? "done (to " : "done (from ") + peer.address;
     if (bad_password) {
       lines.push_back({'?', "`CRAM-MD5-0123456789abcdef0123456789abcdef': incorrect password"});
@@ -199,6 +234,7 @@ class BinkdLog {
       return;
     }
     lines.push_back({'+', "pwd protected session (MD5)"});
+    lines.push_back({'-', "session in CRYPT mode"});
     std::uint64_t sent_files = 0;
     std::uint64_t sent_bytes = 0;
     std::uint64_t received_files = 0;
