@@ -4,8 +4,9 @@
 
 namespace corvane {
 
-RuntimeError::RuntimeError(ErrorCode code) noexcept
+RuntimeError::RuntimeError(ErrorCode code, ErrorDetail detail) noexcept
     : code_(code),
+      detail_(detail),
       address_(static_cast<std::uint32_t>(
           reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)))) {}
 

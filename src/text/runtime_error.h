@@ -37,20 +37,40 @@ enum class ErrorCode : std::int16_t {
   PathNotFound = 76,
 };
 
+// What lies behind a code that several failures share, for diagnostics
+// that name the cause; the trap shows the code alone.
+enum class ErrorDetail : std::uint8_t {
+  None,
+  DamagedGzipData,
+  DamagedBzip2Data,
+  DamagedXzData,
+  DamagedLzmaData,
+  DamagedLzipData,
+  DamagedZstdData,
+  DamagedLz4Data,
+  // Bytes after a complete compressed stream that begin no other stream.
+  TrailingData,
+  // A compressed log whose decoder would need more than kDecoderMemoryLimit.
+  DecoderMemoryLimit,
+};
+
 // The one failure type of the program: raised where an operation fails,
 // caught only by the error trap.
 class RuntimeError : public std::exception {
  public:
   // Not inlined, so that the return address it records is the place that
   // raised the error; the fatal stop shows it.
-  [[gnu::noinline]] explicit RuntimeError(ErrorCode code) noexcept;
+  [[gnu::noinline]] explicit RuntimeError(ErrorCode code,
+                                          ErrorDetail detail = ErrorDetail::None) noexcept;
 
   ErrorCode Code() const noexcept { return code_; }
+  ErrorDetail Detail() const noexcept { return detail_; }
   std::uint32_t Address() const noexcept { return address_; }
   const char* what() const noexcept override;
 
  private:
   ErrorCode code_;
+  ErrorDetail detail_;
   std::uint32_t address_;
 };
 

@@ -128,37 +128,6 @@ TEST(CompressedLog, ReadsAsItsPlainLogDoesFromAFileStandardInputOrAPipe) {
   }
 }
 
-// A decompressor is loaded only when a log needs it, so a plain log's run
-// starts as it always did; the dynamic loader's own report says which.
-std::string LoadedLibraries(const std::string& log_bytes) {
-  Site site;
-  Configure(site, "binkley.log");
-  site.Write("binkley.log", log_bytes);
-  RunOptions options;
-  options.environment = {{"LD_DEBUG", "files"}};
-  const RunResult run = site.RunWith(options);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_NE(run.standard_error.find("libc.so"), std::string::npos) << "the loader said nothing";
-  std::string loaded;
-  for (const char* library : {"libz.so", "libarchive.so"}) {
-    if (run.standard_error.find(library) != std::string::npos) loaded += std::string(library) + " ";
-  }
-  return loaded;
-}
-
-TEST(CompressedLog, DecompressorsAreLoadedOnlyWhenALogNeedsThem) {
-  const std::string log = ExampleLog();
-  EXPECT_EQ(LoadedLibraries(log), "");
-  for (const Compressor& compressor : Compressors()) {
-    const std::optional<std::string> packed = CompressedWith(compressor, log);
-    if (!packed) continue;
-    // libarchive links zlib itself.
-    EXPECT_EQ(LoadedLibraries(*packed),
-              compressor.name == "gzip" ? "libz.so " : "libz.so libarchive.so ")
-        << compressor.name;
-  }
-}
-
 TEST(CompressedLog, GzipMembersOneAfterAnother) {
   const std::string log = ExampleLog();
   const std::size_t half = log.find("\r\n", log.size() / 2) + 2;

@@ -1,0 +1,44 @@
+#include "io/lz4_decoder.h"
+
+#include <lz4frame.h>
+
+namespace corvane {
+
+namespace {
+
+class Lz4Decoder : public StreamDecoder {
+ public:
+  Lz4Decoder() {
+    if (LZ4F_isError(LZ4F_createDecompressionContext(&context_, LZ4F_VERSION))) {
+      throw RuntimeError(ErrorCode::OutOfBufferMemory);
+    }
+  }
+  ~Lz4Decoder() override { LZ4F_freeDecompressionContext(context_); }
+  Lz4Decoder(const Lz4Decoder&) = delete;
+  Lz4Decoder& operator=(const Lz4Decoder&) = delete;
+
+  bool Decode(DecodeBuffers& buffers) override {
+    std::size_t taken = buffers.in_size;
+    std::size_t given = buffers.out_size;
+    const std::size_t result =
+        LZ4F_decompress(context_, buffers.out, &given, buffers.in, &taken, nullptr);
+    buffers.in += taken;
+    buffers.in_size -= taken;
+    buffers.out += given;
+    buffers.out_size -= given;
+    if (LZ4F_isError(result)) {
+      throw RuntimeError(ErrorCode::DeviceError, ErrorDetail::DamagedLz4Data);
+    }
+    // 0: a frame decoded and handed out; the context is ready for the next.
+    return result == 0;
+  }
+
+ private:
+  LZ4F_dctx* context_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<StreamDecoder> MakeLz4Decoder() { return std::make_unique<Lz4Decoder>(); }
+
+}  // namespace corvane
