@@ -19,10 +19,10 @@ Channel OpenForReading(std::string_view path, InputFormat format) {
   return channel;
 }
 
-Channel OpenForWriting(std::string_view path) {
+Channel OpenForWriting(std::string_view path, const WritingGuard& guard) {
   const Channel channel = NextFreeChannel();
   current_file_name = UpperText(path);
-  OpenTextFile(path, channel, OpenMode::Writing);
+  OpenTextFileForWriting(path, channel, guard);
   return channel;
 }
 

@@ -17,8 +17,9 @@ const std::string& CurrentFileName();
 // always names it. The log alone is opened with InputFormat::Recognise.
 Channel OpenForReading(std::string_view path, InputFormat format = InputFormat::Plain);
 
-// Opens the report for writing, created under the path as written.
-Channel OpenForWriting(std::string_view path);
+// Opens the report or the CSV for writing, created under the path as
+// written, kept from the guard's files.
+Channel OpenForWriting(std::string_view path, const WritingGuard& guard = {});
 
 // Opens the copy of the report saved at its open, for a header or footer
 // that is the report; CurrentFileName names the header or footer.

@@ -8,25 +8,16 @@
 
 namespace corvane {
 
-namespace {
-
-// The files a run reads are never written over, the CSV included.
-void RequireNotTheSameFile(std::string_view csv_path, std::string_view other_path) {
-  if (!other_path.empty() && NameTheSameFile(csv_path, other_path)) {
-    throw RuntimeError(ErrorCode::FileAlreadyOpen);
-  }
-}
-
-}  // namespace
-
 ReportExtensions::ReportExtensions(const Settings& settings, std::string_view config_path)
     : settings_(settings) {
   if (settings.CsvPath.empty()) return;
-  for (const std::string_view other : {config_path, std::string_view(settings.HeaderPathAsWritten),
+  // The files a run reads are never written over, the CSV included.
+  WritingGuard guard;
+  for (const std::string_view input : {config_path, std::string_view(settings.HeaderPathAsWritten),
                                        std::string_view(settings.FooterPathAsWritten)}) {
-    RequireNotTheSameFile(settings.CsvPathAsWritten, other);
+    if (!input.empty()) guard.inputs.emplace_back(input);
   }
-  csv_channel_ = OpenForWriting(settings.CsvPathAsWritten);
+  csv_channel_ = OpenForWriting(settings.CsvPathAsWritten, guard);
 }
 
 SessionSink& ReportExtensions::SinkFor(Channel report, DailyReport& daily_report) {

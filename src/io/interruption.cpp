@@ -32,6 +32,10 @@ void SetUpSignals() {
   }
 }
 
+void LetSignalsEndTheProcess() {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal_number, SIG_DFL);
+}
+
 int NotedInterruption() { return noted_signal; }
 
 void StopIfInterrupted() {

@@ -8,6 +8,10 @@ namespace corvane {
 // A file-size limit's SIGXFSZ is ignored, so the write fails with an errno.
 void SetUpSignals();
 
+// From now on SIGINT, SIGTERM and SIGHUP end the process at once: the run
+// is already stopping.
+void LetSignalsEndTheProcess();
+
 // The signal that asked the run to stop, or 0.
 int NotedInterruption();
 
