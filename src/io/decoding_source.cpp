@@ -46,20 +46,24 @@ void DecodingSource::DecodeInto(DecodeBuffers& buffers, std::size_t capacity) {
       }
       between_streams_ = false;
     }
-    // The compressed bytes may end only where a stream ends. A decoder that
-    // filled the last block may hold more, so it is asked first.
-    if (begin_ == end_ && !may_hold_output_ && !FillInput()) {
+    // A decoder that filled the last block may hold more: it gives that out
+    // first, with no new input, so that a failure the new input brings
+    // cannot take those bytes with it.
+    const bool flushing = may_hold_output_;
+    // The compressed bytes may end only where a stream ends.
+    if (!flushing && begin_ == end_ && !FillInput()) {
       throw RuntimeError(ErrorCode::DeviceError, DamagedDataOf(compression_));
     }
     buffers.in = input_.get() + begin_;
-    buffers.in_size = end_ - begin_;
+    buffers.in_size = flushing ? 0 : end_ - begin_;
+    const std::size_t offered = buffers.in_size;
     const std::size_t room = buffers.out_size;
     between_streams_ = decoder_->Decode(buffers);
-    const bool stuck = buffers.in_size == end_ - begin_ && buffers.out_size == room;
-    begin_ = end_ - buffers.in_size;
+    const bool stuck = buffers.in_size == offered && buffers.out_size == room;
+    begin_ += offered - buffers.in_size;
     may_hold_output_ = buffers.out_size == 0;
     // A library that neither takes nor gives a byte would be asked forever.
-    if (stuck && !between_streams_ && begin_ < end_) {
+    if (stuck && !flushing && !between_streams_) {
       throw RuntimeError(ErrorCode::DeviceError, DamagedDataOf(compression_));
     }
   }

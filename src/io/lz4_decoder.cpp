@@ -2,6 +2,8 @@
 
 #include <lz4frame.h>
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -18,7 +20,9 @@ class Lz4Decoder : public StreamDecoder {
   Lz4Decoder& operator=(const Lz4Decoder&) = delete;
 
   bool Decode(DecodeBuffers& buffers) override {
-    std::size_t taken = buffers.in_size;
+    // No more input than the library asks for: it drops what it decoded in
+    // a call that fails, so a frame's checksum comes in a call of its own.
+    std::size_t taken = std::min(buffers.in_size, wanted_);
     std::size_t given = buffers.out_size;
     const std::size_t result =
         LZ4F_decompress(context_, buffers.out, &given, buffers.in, &taken, nullptr);
@@ -30,11 +34,13 @@ class Lz4Decoder : public StreamDecoder {
       throw RuntimeError(ErrorCode::DeviceError, ErrorDetail::DamagedLz4Data);
     }
     // 0: a frame decoded and handed out; the context is ready for the next.
+    wanted_ = result == 0 ? 1 : result;
     return result == 0;
   }
 
  private:
   LZ4F_dctx* context_ = nullptr;
+  std::size_t wanted_ = 1;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <zstd.h>
 #include <zstd_errors.h>
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -26,14 +28,20 @@ class ZstdDecoder : public StreamDecoder {
   ZstdDecoder& operator=(const ZstdDecoder&) = delete;
 
   bool Decode(DecodeBuffers& buffers) override {
-    ZSTD_inBuffer input{buffers.in, buffers.in_size, 0};
+    // No more input than the library asks for: it drops what it decoded in
+    // a call that fails, so a frame's checksum comes in a call of its own.
+    ZSTD_inBuffer input{buffers.in, std::min(buffers.in_size, wanted_), 0};
     ZSTD_outBuffer output{buffers.out, buffers.out_size, 0};
     const std::size_t result = ZSTD_decompressStream(stream_, &output, &input);
     buffers.in += input.pos;
     buffers.in_size -= input.pos;
     buffers.out += output.pos;
     buffers.out_size -= output.pos;
-    if (!ZSTD_isError(result)) return result == 0;  // 0: a frame decoded and handed out
+    if (!ZSTD_isError(result)) {
+      // 0: a frame decoded and handed out; the next one's header follows.
+      wanted_ = result == 0 ? 1 : result;
+      return result == 0;
+    }
     switch (ZSTD_getErrorCode(result)) {
       case ZSTD_error_frameParameter_windowTooLarge:
         throw RuntimeError(ErrorCode::OutOfBufferMemory, ErrorDetail::DecoderMemoryLimit);
@@ -46,6 +54,7 @@ class ZstdDecoder : public StreamDecoder {
 
  private:
   ZSTD_DStream* stream_;
+  std::size_t wanted_ = 1;
 };
 
 }  // namespace

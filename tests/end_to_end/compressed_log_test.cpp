@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +28,7 @@ namespace {
 using testing::BannerLines;
 using testing::CompressedWith;
 using testing::Compressor;
+using testing::CompressorNamed;
 using testing::Compressors;
 using testing::ReadBytes;
 using testing::RunOptions;
@@ -215,6 +217,102 @@ TEST(CompressedLog, DamagedGzipEndsWith57AndKeepsTheRowsBefore) {
   const std::string half = RunOnLog("binkley.log.1.gz", cases[0].bytes).report;
   EXPECT_LT(half.size(), before_footer.size() * 3 / 4);
   EXPECT_GT(half.size(), before_footer.size() / 4);
+}
+
+// What a run that fails while it reads the log leaves: the header and the
+// rows of every session closed before the failure, and no footer.
+std::string BeforeFooter(const std::string& log) {
+  const std::string complete = RunOnLog("binkley.log", log).report;
+  return complete.substr(0, complete.size() - kFooter.size());
+}
+
+std::string ScanFailedWith(int code) {
+  return BannerLines() + StatusLine("Incorporating header HEADER.TXT") +
+         "\xE2\x96\xA0 Scanning logfile. ! Runtime error: " + std::to_string(code) + "\n";
+}
+
+// After a complete stream comes another of the same compression, or
+// nothing: plain lines behind it (as `cat log.bz2 new.log | corvane`
+// makes) end the run with 57 once every row before them is written.
+TEST(CompressedLog, TrailingDataIsRuntimeError57AfterEveryRowBeforeIt) {
+  const std::string log = VariedLog(200);
+  const std::string before_footer = BeforeFooter(log);
+  const std::string plain_lines =
+      "+ 09 Mar 01:00:00 BINK Ring\r\n+ 09 Mar 01:00:05 BINK Connect\r\n";
+  for (const Compressor& compressor : Compressors()) {
+    const std::optional<std::string> packed = CompressedWith(compressor, log);
+    if (!packed) continue;
+    SCOPED_TRACE(compressor.name);
+    const Outcome outcome = RunOnStandardInput(*packed + plain_lines);
+    EXPECT_EQ(outcome.run.exit_status, 2);
+    EXPECT_EQ(outcome.run.standard_output, ScanFailedWith(57));
+    EXPECT_EQ(outcome.report, before_footer);
+  }
+}
+
+// gzip -dc accepts zero bytes after the last member, as tape and disk
+// blocks leave them; anything after those is trailing data.
+TEST(CompressedLog, ZeroPaddingAfterGzip) {
+  const std::string log = ExampleLog();
+  const std::string packed = CompressedWith(CompressorNamed("gzip"), log).value();
+  const Outcome padded = RunOnLog("binkley.log.1.gz", packed + std::string(4096, '\0'));
+  EXPECT_EQ(padded.run.exit_status, 0);
+  EXPECT_EQ(padded.report, RunOnLog("binkley.log", log).report);
+  const Outcome after_padding = RunOnLog("binkley.log.1.gz", packed + std::string(512, '\0') + "x");
+  EXPECT_EQ(after_padding.run.exit_status, 2);
+}
+
+// Damage at the very end: every byte before it was decoded, so every row
+// is in the report.
+TEST(CompressedLog, DamageAtTheEndKeepsEveryRow) {
+  const std::string log = VariedLog(6000);
+  const std::string before_footer = BeforeFooter(log);
+  for (const std::string name : {"bzip2", "xz", "zstd", "gzip", "lzip", "lz4"}) {
+    const std::optional<std::string> packed = CompressedWith(CompressorNamed(name), log);
+    if (!packed) continue;
+    SCOPED_TRACE(name);
+    // A bit of the last checksum: bzip2 may end in padding bits.
+    std::string flipped = *packed;
+    flipped[flipped.size() - (name == "bzip2" ? 2 : 1)] ^= 0x01;
+    for (const std::string& damaged : {packed->substr(0, packed->size() - 1), flipped}) {
+      const Outcome outcome = RunOnLog("binkley.log.1", damaged);
+      EXPECT_EQ(outcome.run.exit_status, 2);
+      EXPECT_EQ(outcome.run.standard_output, ScanFailedWith(57));
+      EXPECT_EQ(outcome.report.size(), before_footer.size());
+      EXPECT_TRUE(outcome.report == before_footer);
+    }
+  }
+}
+
+// Headers that ask for more memory than the decoders may take, made by
+// changing the dictionary or window of small logs: 1 GiB for xz and lzma,
+// 512 MiB for zstd. The run ends with 7 and takes no such memory.
+TEST(CompressedLog, DecoderMemoryIsLimited) {
+  const std::string log = ExampleLog();
+  std::string xz = CompressedWith(CompressorNamed("xz"), log).value();
+  // The first block header: its size, flags without sizes, one LZMA2 filter
+  // whose property byte codes the dictionary, then its CRC-32.
+  ASSERT_EQ(xz.substr(13, 3), std::string("\x00\x21\x01", 3));
+  const std::size_t header_size = (static_cast<unsigned char>(xz[12]) + 1U) * 4U;
+  xz[16] = 38;  // 2^30 bytes
+  const auto* header = reinterpret_cast<const Bytef*>(xz.data() + 12);
+  const uLong crc = crc32(0, header, static_cast<uInt>(header_size - 4));
+  for (std::size_t at = 0; at < 4; ++at) {
+    xz[12 + header_size - 4 + at] = static_cast<char>((crc >> (8 * at)) & 0xFF);
+  }
+  std::string lzma = CompressedWith(CompressorNamed("lzma"), log).value();
+  lzma.replace(1, 4, std::string("\x00\x00\x00\x40", 4));
+  std::string zstd = CompressedWith(CompressorNamed("zstd"), log).value();
+  // The window descriptor, right after the frame header's descriptor.
+  ASSERT_EQ(static_cast<unsigned char>(zstd[4]) & 0x20, 0) << "a single-segment frame";
+  zstd[5] = static_cast<char>((29 - 10) << 3);
+
+  for (const std::string& packed : {xz, lzma, zstd}) {
+    const Outcome outcome = RunOnLog("binkley.log.1", packed);
+    EXPECT_EQ(outcome.run.exit_status, 2);
+    EXPECT_EQ(outcome.run.standard_output, ScanFailedWith(7));
+    EXPECT_LT(outcome.run.peak_rss_kib, 64L * 1024);
+  }
 }
 
 TEST(CompressedLog, MemoryStaysFlatWhateverTheSize) {

@@ -16,6 +16,13 @@ const std::vector<Compressor>& Compressors() {
   return compressors;
 }
 
+const Compressor& CompressorNamed(std::string_view name) {
+  for (const Compressor& compressor : Compressors()) {
+    if (compressor.name == name) return compressor;
+  }
+  throw std::invalid_argument("no compressor " + std::string(name));
+}
+
 std::optional<std::string> CompressedWith(const Compressor& compressor, std::string_view bytes) {
   const std::string program = compressor.command.substr(0, compressor.command.find(' '));
   const std::string probe = "command -v " + program + " >/dev/null 2>&1";

@@ -16,6 +16,9 @@ struct Compressor {
 // gzip first, then bzip2, xz, zstd, pzstd, lzma (by xz), lzip and lz4 last.
 const std::vector<Compressor>& Compressors();
 
+// The compressor of that name in Compressors().
+const Compressor& CompressorNamed(std::string_view name);
+
 // The bytes compressed by the program; nothing when it is not installed, so
 // that a test can skip it.
 std::optional<std::string> CompressedWith(const Compressor& compressor, std::string_view bytes);
