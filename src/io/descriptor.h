@@ -23,9 +23,13 @@ enum class OnSignal { Retry, Stop };
 template <typename Call>
 auto RetryingInterrupts(Call call, OnSignal on_signal = OnSignal::Retry) {
   for (;;) {
+    // A signal noted before the call would not interrupt a wait in it.
+    if (on_signal == OnSignal::Stop && StopIsPending()) {
+      errno = EINTR;
+      return decltype(call())(-1);
+    }
     const auto result = call();
     if (result >= 0 || errno != EINTR) return result;
-    if (on_signal == OnSignal::Stop && NotedInterruption() != 0) return result;
   }
 }
 

@@ -10,6 +10,7 @@ namespace corvane {
 namespace {
 
 volatile std::sig_atomic_t noted_signal = 0;
+bool stopping = false;
 
 void NoteSignal(int signal_number) { noted_signal = signal_number; }
 
@@ -34,7 +35,10 @@ void SetUpSignals() {
 
 void LetSignalsEndTheProcess() {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal_number, SIG_DFL);
+  stopping = true;
 }
+
+bool StopIsPending() { return noted_signal != 0 && !stopping; }
 
 int NotedInterruption() { return noted_signal; }
 

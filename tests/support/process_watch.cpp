@@ -1,5 +1,7 @@
 #include "support/process_watch.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -47,13 +49,35 @@ bool WaitForWaitChannel(pid_t process, std::string_view channel) {
     std::ifstream wchan(ProcessDirectory(process) + "/wchan");
     std::string now;
     std::getline(wchan, now);
-    return now == channel;
+    // Kernels differ in the prefix: "pipe_read" or "anon_pipe_read".
+    return now.ends_with(channel);
   });
 }
 
 bool WaitUntilReadTo(pid_t process, const std::string& path, long long offset) {
   const std::filesystem::path file = std::filesystem::canonical(path);
   return WaitFor([&] { return PositionIn(process, file) >= offset; });
+}
+
+bool WaitForExit(pid_t process) {
+  return WaitFor([&] {
+    std::ifstream stat(ProcessDirectory(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the command's closing parenthesis.
+    const std::size_t paren = line.rfind(')');
+    return paren == std::string::npos || line.substr(paren + 2, 1) == "Z";
+  });
+}
+
+void SignalAndWaitForExit(pid_t process, int signal_number) {
+  ::kill(process, signal_number);
+  if (!WaitForExit(process)) ::kill(process, SIGKILL);
+}
+
+bool AtOrKilled(pid_t process, bool reached) {
+  if (!reached) ::kill(process, SIGKILL);
+  return reached;
 }
 
 }  // namespace corvane::testing
