@@ -22,7 +22,7 @@ struct Signature {
   std::string_view fits;
 };
 
-using std::string_view_literals::operator""sv;
+using namespace std::string_view_literals;
 
 // gzip's third byte is its method; deflate is the only one there is. bzip2
 // follows its block size with a block's mark or, for empty data, the end
