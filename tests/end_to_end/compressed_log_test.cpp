@@ -145,7 +145,7 @@ TEST(CompressedLog, PlainLogsThatBeginLikeACompressedOne) {
   const std::string log = ExampleLog();
   const std::string expected = RunOnLog("binkley.log", log).report;
   for (const std::string first_line : {"\x1F\x8B", "BZh91AY&S", "\x28\xB5\x2F"}) {
-    const Outcome outcome = RunOnLog("binkley.log", first_line + "\r\n" + log);
+    const Outcome outcome = RunOnLog("binkley.log", first_line + "\r\n" += log);
     EXPECT_EQ(outcome.run.exit_status, 0) << first_line;
     EXPECT_EQ(outcome.report, expected) << first_line;
   }
@@ -293,7 +293,7 @@ TEST(CompressedLog, DecoderMemoryIsLimited) {
   // The first block header: its size, flags without sizes, one LZMA2 filter
   // whose property byte codes the dictionary, then its CRC-32.
   ASSERT_EQ(xz.substr(13, 3), std::string("\x00\x21\x01", 3));
-  const std::size_t header_size = (static_cast<unsigned char>(xz[12]) + 1U) * 4U;
+  const std::size_t header_size = (std::size_t{static_cast<unsigned char>(xz[12])} + 1) * 4;
   xz[16] = 38;  // 2^30 bytes
   const auto* header = reinterpret_cast<const Bytef*>(xz.data() + 12);
   const uLong crc = crc32(0, header, static_cast<uInt>(header_size - 4));

@@ -29,7 +29,7 @@ TEST(CompressionOf, TellsByTheFirstBytesAlone) {
     std::optional<Compression> shows;
   };
   const Case cases[] = {
-      {"\x1F\x8B\x08\x00rest", Compression::Gzip},
+      {"\x1F\x8B\x08\x00rest"s, Compression::Gzip},
       {"BZh91AY&SY", Compression::Bzip2},
       {"BZh1\x17\x72\x45\x38\x50\x90", Compression::Bzip2},  // empty data
       {"\xFD"
