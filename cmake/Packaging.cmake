@@ -3,20 +3,18 @@ include(GNUInstallDirs)
 
 install(TARGETS corvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${PROJECT_SOURCE_DIR}/doc/corvane.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# The example keeps its CR LF line ends: the program reads DOS text files only.
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/packaging/copyright"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The example keeps its CR LF line ends: the program reads DOS text files
+# only. The nightly job's files are for the sysop to copy and fill in, never
+# active as they are.
 install(FILES
-  "${PROJECT_SOURCE_DIR}/README.md"
   "${PROJECT_SOURCE_DIR}/examples/CORVANE.CFG"
   "${PROJECT_SOURCE_DIR}/examples/header.txt"
   "${PROJECT_SOURCE_DIR}/examples/footer.txt"
   "${PROJECT_SOURCE_DIR}/examples/binkley.log"
   "${PROJECT_SOURCE_DIR}/examples/totals.cfg"
   "${PROJECT_SOURCE_DIR}/examples/binkley.log.1.gz"
-  "${PROJECT_SOURCE_DIR}/packaging/copyright"
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The nightly job's examples: for the sysop to copy and fill in, never active
-# as they are.
-install(FILES
   "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.service"
   "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.timer"
   "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.crontab"

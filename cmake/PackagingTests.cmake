@@ -11,7 +11,7 @@ set_tests_properties(man_page_formats_cleanly PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME debian_package_builds
   COMMAND sh "${PROJECT_SOURCE_DIR}/tests/packaging/deb_check.sh"
           "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}" "$<TARGET_FILE:corvane>"
-          "${PROJECT_SOURCE_DIR}")
+          "${PROJECT_SOURCE_DIR}" "$<BOOL:${CORVANE_FORTIFY}>")
 set_tests_properties(debian_package_builds PROPERTIES SKIP_RETURN_CODE 77)
 
 add_test(NAME licence_agrees_everywhere

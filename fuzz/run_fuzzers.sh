@@ -67,6 +67,8 @@ add_made_seeds() {
         printf "$session"
         i=$((i + 1))
       done >"$2/sessions_past_the_block_edge"
+      # The same log as gzip, so that the gzip reader is fuzzed too.
+      gzip -9nc "$2/sessions_past_the_block_edge" >"$2/sessions_gzip"
       ;;
     compressed_log)
       # The seed log in every compression installed here, behind the byte

@@ -1,6 +1,7 @@
 // Scanning any log into a daily report with totals, and into a CSV of its
 // sessions, never crashes and lets only RuntimeError 5, 6 or 13 out (a long
-// line, a figure out of range or with a bad type mark). Split at its CR LF
+// line, a figure out of range or with a bad type mark), or 57 for a gzip log
+// whose stream is damaged or cut short. Split at its CR LF
 // pairs, the report has no line over 67 bytes, ends with CR LF, and is empty
 // or opens with an empty line (the first day heading's); its all-days total
 // counts every session. The CSV is well-formed RFC 4180 in UTF-8: a header
@@ -17,6 +18,7 @@
 #include "io/text_file.h"
 #include "stats/daily_report.h"
 #include "stats/log_scan.h"
+#include "stats/plain_line_treatment.h"
 #include "stats/session_csv.h"
 #include "stats/session_fan_out.h"
 #include "stats/totals_report.h"
@@ -131,11 +133,14 @@ void FastScan(corvane::SessionSink& sink) { corvane::ScanLog(kLog, sink); }
 
 void PlainScan(corvane::SessionSink& sink) {
   corvane::SessionAssembler assembler(sink);
-  while (!corvane::AtEndOfFile(kLog)) assembler.TreatLineByTheTable(corvane::ReadLine(kLog));
+  while (!corvane::AtEndOfFile(kLog))
+    corvane::TreatLineByTheTable(assembler, corvane::ReadLine(kLog));
 }
 
-ScanResult ScanInto(const std::string& log_path, const Outputs& outputs, Scan scan) {
-  corvane::OpenTextFile(log_path, kLog, corvane::OpenMode::Reading);
+ScanResult ScanInto(const std::string& log_path, const Outputs& outputs, Scan scan, bool gzip) {
+  // As the program opens its log: a compressed one is read decompressed.
+  corvane::OpenTextFile(log_path, kLog, corvane::OpenMode::Reading,
+                        corvane::InputFormat::Recognise);
   corvane::OpenTextFile(outputs.report, kReport, corvane::OpenMode::Writing);
   corvane::OpenTextFile(outputs.csv, kCsv, corvane::OpenMode::Writing);
   SessionCounter counter;
@@ -151,8 +156,10 @@ ScanResult ScanInto(const std::string& log_path, const Outputs& outputs, Scan sc
     scan(sinks);
     totals.WriteClosingTotals();
   } catch (const RuntimeError& error) {
-    corvane::fuzz::RequireCode(
-        error, {ErrorCode::ArgumentOutOfRange, ErrorCode::Overflow, ErrorCode::TypeMismatch});
+    if (!gzip || error.Code() != ErrorCode::DeviceError) {
+      corvane::fuzz::RequireCode(
+          error, {ErrorCode::ArgumentOutOfRange, ErrorCode::Overflow, ErrorCode::TypeMismatch});
+    }
     result.code = static_cast<int>(error.Code());
   }
   corvane::CloseChannels({kLog, kReport, kCsv});
@@ -174,9 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             corvane::fuzz::ScratchFile("sessions.csv")};
   static const Outputs plain{corvane::fuzz::ScratchFile("plain_report.txt"),
                              corvane::fuzz::ScratchFile("plain_sessions.csv")};
-  corvane::fuzz::WriteBytes(log_path, std::string_view(reinterpret_cast<const char*>(data), size));
-  const ScanResult result = ScanInto(log_path, fast, FastScan);
-  const ScanResult plain_result = ScanInto(log_path, plain, PlainScan);
+  const std::string_view log(reinterpret_cast<const char*>(data), size);
+  corvane::fuzz::WriteBytes(log_path, log);
+  const bool gzip = log.starts_with("\x1F\x8B\x08");
+  const ScanResult result = ScanInto(log_path, fast, FastScan, gzip);
+  const ScanResult plain_result = ScanInto(log_path, plain, PlainScan, gzip);
 
   const std::string report = corvane::fuzz::ReadBytes(fast.report);
   CheckReport(report, result.sessions, result.code == 0);

@@ -17,6 +17,13 @@ namespace {
 
 constexpr std::size_t kWordBytes = 64;
 
+// Every x86-64 processor has SSE2, so a build for one always has its search.
+#if defined(__SSE2__)
+constexpr bool kSse2Built = true;
+#else
+constexpr bool kSse2Built = false;
+#endif
+
 bool IsListedAt(const char* bytes, std::size_t at) {
   return IsSpecialByte(bytes[at]) && !(bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r');
 }
@@ -94,7 +101,7 @@ constexpr std::size_t WholeWordBytes(std::size_t count) { return count - count %
   std::uint64_t special = 0;
   std::uint64_t carriage_returns = 0;
   std::uint64_t line_feeds = 0;
-  for (int part = 0; part < 4; ++part) {
+  for (std::ptrdiff_t part = 0; part < 4; ++part) {
     const __m128i bytes = Load16(at + 16 * part);
     special |= BitsOf16(SpecialBytes16(bytes)) << 16 * part;
     carriage_returns |= BitsOf16(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))) << 16 * part;
@@ -157,7 +164,7 @@ std::size_t SearchSse2(const char* bytes, std::size_t count, std::uint32_t* posi
   std::uint64_t special = 0;
   std::uint64_t carriage_returns = 0;
   std::uint64_t line_feeds = 0;
-  for (int half = 0; half < 2; ++half) {
+  for (std::ptrdiff_t half = 0; half < 2; ++half) {
     const __m256i bytes = Load32(at + 32 * half);
     special |= BitsOf32(SpecialBytes32(bytes)) << 32 * half;
     carriage_returns |= BitsOf32(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))) << 32 * half;
@@ -185,11 +192,7 @@ bool CpuCanSearch(ByteSearch search) {
     case ByteSearch::Plain:
       return true;
     case ByteSearch::Sse2:
-#if defined(__SSE2__)
-      return true;
-#else
-      return false;
-#endif
+      return kSse2Built;
     case ByteSearch::Avx2:
 #if defined(CORVANE_HAS_AVX2_SEARCH)
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&

@@ -12,6 +12,10 @@
 
 namespace corvane {
 
+// The bytes of one read or write of a file: the log's blocks, the report's
+// buffer and the saved copy's pieces.
+inline constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+
 // What a system call that a signal interrupted before it did anything does
 // next: tried again, or, where a run may wait on a FIFO's partner or a
 // stalled reader, stopped when the signal was one that stops the run.

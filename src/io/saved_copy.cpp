@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "io/descriptor.h"
 #include "io/file_errors.h"
 #include "text/runtime_error.h"
 
 namespace corvane {
 
 namespace {
-
-constexpr std::size_t kCopyBlockSize = std::size_t{64} * 1024;
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -41,11 +40,11 @@ Descriptor CreateUnlinkedFile(const std::string& directory) {
 // descriptors' own offsets do not matter. The errno of a failure, else 0;
 // a failed read is told apart by the sign.
 int CopyFromStart(int from, int to, OnSignal on_signal) {
-  const std::unique_ptr<char[]> block(new char[kCopyBlockSize]);
+  const std::unique_ptr<char[]> block(new char[kBlockSize]);
   off_t offset = 0;
   for (;;) {
     const ssize_t count = RetryingInterrupts(
-        [&] { return ::pread(from, block.get(), kCopyBlockSize, offset); }, on_signal);
+        [&] { return ::pread(from, block.get(), kBlockSize, offset); }, on_signal);
     if (count < 0) return -errno;
     if (count == 0) return 0;
     const char* bytes = block.get();

@@ -16,13 +16,9 @@ namespace {
 
 using testing::BannerLines;
 using testing::Crlf;
-using testing::ReadBytes;
-using testing::RunOptions;
 using testing::RunResult;
 using testing::Site;
 using testing::StatusLine;
-using testing::TempDir;
-using testing::WriteBytes;
 
 const std::vector<std::string> kExampleLog = {
     "+ 05 Mar 21:14:03 BINK Ring",

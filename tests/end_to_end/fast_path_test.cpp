@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <string>
 
+#include "io/descriptor.h"
 #include "io/text_file.h"
 #include "stats/daily_report.h"
-#include "stats/log_scan.h"
+#include "stats/plain_line_treatment.h"
+#include "stats/session_assembler.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
+
+using namespace std::string_literals;
 
 // A deterministic log of a few MiB: sessions among other lines, with the
 // bytes the line rules care about sprinkled in (NULs, lone LFs, LF CR,
@@ -92,7 +96,7 @@ std::string ReportByPlainLoop(const std::string& log_path, const std::string& re
   OpenTextFile(report_path, report, OpenMode::Writing);
   DailyReport daily_report(report, "n/a");
   SessionAssembler assembler(daily_report);
-  while (!AtEndOfFile(log)) assembler.TreatLineByTheTable(ReadLine(log));
+  while (!AtEndOfFile(log)) TreatLineByTheTable(assembler, ReadLine(log));
   CloseChannels({log, report});
   return testing::ReadBytes(report_path);
 }
@@ -124,8 +128,6 @@ TEST(FastPath, ReportEqualsThePlainLineByLineReading) {
 
 // The bytes around the edge of the program's first two read blocks: the
 // fast path hands out no line that touches it.
-constexpr std::size_t kBlockEdge = std::size_t{64} * 1024;
-
 struct EdgeCase {
   const char* name;
   std::string before_edge;
@@ -145,13 +147,13 @@ std::string LogAcrossTheEdge(const EdgeCase& edge_case) {
   const std::string padding_line = "  05 Mar 21:18:00 XFER \r\n";
   std::string log;
   while (log.size() + session.size() + padding_line.size() + edge_case.before_edge.size() <=
-         kBlockEdge) {
+         kBlockSize) {
     log += session;
   }
-  const std::size_t padding = kBlockEdge - log.size() - edge_case.before_edge.size();
+  const std::size_t padding = kBlockSize - log.size() - edge_case.before_edge.size();
   log += padding_line.substr(0, 23) + std::string(padding - padding_line.size(), 'x') + "\r\n";
   log += edge_case.before_edge;
-  EXPECT_EQ(log.size(), kBlockEdge) << edge_case.name;
+  EXPECT_EQ(log.size(), kBlockSize) << edge_case.name;
   log += edge_case.after_edge;
   for (int i = 0; i < 400; ++i) log += session;
   return log;
@@ -176,10 +178,9 @@ TEST(FastPath, ReportEqualsThePlainReadingAcrossTheBlockEdge) {
       {"a CR LF pair, then a LF across the edge", close + "a\r\n", "\n" + close + "b\r\n",
        "21:17  a  "},
       {"a NUL before the tag, at the edge", "+ 05 Mar 21:17:32",
-       std::string("\0 BINK Seconds: 42 System: nul edge\r\n", 38), "nul edge"},
+       "\0 BINK Seconds: 42 System: nul edge\r\n"s, "nul edge"},
       {"a NUL before the tag, inside the block",
-       std::string("+ 05\0 Mar 21:17:32 BINK Seconds: 43 System: nul inside\r\n", 57), "",
-       "nul inside"},
+       "+ 05\0 Mar 21:17:32 BINK Seconds: 43 System: nul inside\r\n"s, "", "nul inside"},
       {"the tag split by the edge", "+ 05 Mar 21:17:32 BI", "NK Seconds: 44 System: split\r\n",
        "split"},
       {"byte 26 in the middle of a line, at the edge", close + "before mark\r\n" + close + "mark",

@@ -35,9 +35,6 @@ namespace corvane {
 namespace {
 
 using testing::BannerLines;
-using testing::Crlf;
-using testing::ReadBytes;
-using testing::RunCorvane;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::SessionLines;
@@ -45,7 +42,6 @@ using testing::SessionsLog;
 using testing::Site;
 using testing::StatusLine;
 using testing::TempDir;
-using testing::WriteBytes;
 
 // The four files a run reads and must never change.
 const std::vector<std::string> kInputFiles = {"CORVANE.CFG", "binkley.log", "header.txt",
@@ -370,12 +366,23 @@ pid_t StartFifoWriter(const std::string& path, const std::vector<std::string>& c
   ::_exit(0);
 }
 
-// The writer's exit status; a writer still waiting for its reader is ended.
-int FinishFifoWriter(pid_t writer) {
+// The writer's exit status, once it has exited. A run that never opened the
+// FIFO would leave the writer waiting in its open, so a reader of our own is
+// opened first; a busy machine may take long, so only a writer that has not
+// exited after two minutes is ended.
+int FinishFifoWriter(pid_t writer, const std::string& path) {
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   int status = 0;
-  if (::waitpid(writer, &status, WNOHANG) == 0) {
+  pid_t waited = 0;
+  for (int wait = 0; wait < 12000 && waited == 0; ++wait) {
+    waited = ::waitpid(writer, &status, WNOHANG);
+    if (waited == 0) SleepMilliseconds(10);
+  }
+  if (reader >= 0) ::close(reader);
+  if (waited == 0) {
     ::kill(writer, SIGKILL);
-    ::waitpid(writer, &status, 0);
+    ::waitpid(writer, nullptr, 0);
+    return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -403,7 +410,7 @@ TEST(FaultDevices, LogFromAFifoFedInChunks) {
 
   const RunResult run = site.Run();
 
-  EXPECT_EQ(FinishFifoWriter(writer), 0);
+  EXPECT_EQ(FinishFifoWriter(writer, site.Path("binkley.log")), 0);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.standard_output, CompletedConsole("REPORT.TXT"));

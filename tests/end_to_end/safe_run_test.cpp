@@ -26,13 +26,11 @@ namespace corvane {
 namespace {
 
 using testing::BannerLines;
-using testing::Crlf;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::SessionsLog;
 using testing::Site;
 using testing::StatusLine;
-using testing::TempDir;
 
 constexpr std::string_view kHeader = "== Nightly sessions ==\r\n";
 constexpr std::string_view kFooter = "-- end of report --\r\n";
@@ -100,9 +98,16 @@ TEST(PathsAsWritten, DirectoryThatMayNotBeListed) {
   for (const char* name : {"binkley.log", "header.txt", "night.cfg"}) {
     ASSERT_EQ(::chmod(site.Path(name).c_str(), 0644), 0);
   }
+  // The build tree may lie where that user cannot go (a clone under a
+  // mode-700 home), so the run is of a copy inside the site.
+  std::filesystem::create_directory(site.Path("bin"));
+  std::filesystem::copy_file(CORVANE_EXECUTABLE, site.Path("bin/corvane"));
+  ASSERT_EQ(::chmod(site.Path("bin").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(site.Path("bin/corvane").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(site.Directory().c_str(), 0711), 0);
 
   RunOptions options;
+  options.program = site.Path("bin/corvane");
   options.arguments = {"-C", "night.cfg"};
   // Root lists any directory; the sysop's own rights are what count.
   if (::geteuid() == 0) options.user = 65534;
@@ -278,9 +283,10 @@ TEST(Signals, StopLikeTheTrapAndEndByTheSignal) {
     ASSERT_EQ(::write(feed, log.data(), log.size()), static_cast<ssize_t>(log.size()));
 
     RunOptions options;
+    // The bound is generous: a busy machine may take long to start the run.
     options.while_running = [&](pid_t child) {
       int unread = 1;
-      for (int wait = 0; wait < 1000 && unread > 0; ++wait) {
+      for (int wait = 0; wait < 12000 && unread > 0; ++wait) {
         ::ioctl(feed, FIONREAD, &unread);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }

@@ -4,13 +4,17 @@
 # report nothing at warning level or above. The package is then unpacked:
 # its corvane, run on its example, must write the very report and console
 # lines that the build tree's corvane writes on examples/, and its nightly
-# job's files must work with it. Skipped (77) without dpkg-deb.
-# Usage: deb_check.sh CPACK BUILD_DIR CORVANE SOURCE_DIR
+# job's files must work with it. An optimised build is hardened as Debian
+# builds its packages: lintian's pedantic level finds nothing to say about
+# it. Skipped (77) without dpkg-deb.
+# Usage: deb_check.sh CPACK BUILD_DIR CORVANE SOURCE_DIR [HARDENED]
+#   HARDENED: 1 when the build is optimised and not sanitized
 set -eu
 cpack=$1
 build=$2
 corvane=$3
 source=$4
+hardened=${5-0}
 command -v dpkg-deb >/dev/null 2>&1 || { echo "dpkg-deb not installed"; exit 77; }
 
 out=$(mktemp -d /tmp/corvane-deb.XXXXXX)
@@ -32,12 +36,17 @@ for library in "zlib1g (>= " "libbz2-1.0" "liblzma5 (>= 5.4" "libzstd1 (>= " "li
 done
 dpkg-deb --contents "$deb" >"$out/contents.txt"
 doc=./usr/share/doc/corvane
+examples=$doc/examples
 for path in ./usr/bin/corvane ./usr/share/man/man1/corvane.1.gz \
-  $doc/copyright $doc/changelog.gz $doc/CORVANE.CFG $doc/binkley.log $doc/header.txt \
-  $doc/footer.txt $doc/examples/corvane-nightly.service $doc/examples/corvane-nightly.timer \
-  $doc/examples/corvane-nightly.crontab; do
+  $doc/copyright $doc/changelog.gz $examples/CORVANE.CFG $examples/binkley.log \
+  $examples/header.txt $examples/footer.txt $examples/corvane-nightly.service \
+  $examples/corvane-nightly.timer $examples/corvane-nightly.crontab; do
   grep -q " $path\$" "$out/contents.txt" || { echo "package lacks $path"; exit 1; }
 done
+# The examples are in their folder, not at the top of the documentation.
+stray=$(grep -o " $doc/[^/][^/]*\$" "$out/contents.txt" | grep -v -x -e " $doc/copyright" \
+  -e " $doc/changelog.gz" -e " $doc/README.md" -e " $doc/examples" || true)
+[ -z "$stray" ] || { echo "package has at the top of $doc:$stray"; exit 1; }
 
 if command -v lintian >/dev/null 2>&1; then
   # Only its findings go to the report; as root it also warns on stderr.
@@ -47,13 +56,20 @@ if command -v lintian >/dev/null 2>&1; then
     cat "$out/lintian.txt" "$out/lintian.err"
     exit 1
   fi
+  if [ "$hardened" = 1 ]; then
+    lintian -I --pedantic "$deb" >"$out/pedantic.txt" 2>/dev/null || true
+    if grep 'hardening-' "$out/pedantic.txt"; then
+      echo "lintian finds the package built without the usual hardening"
+      exit 1
+    fi
+  fi
 else
   echo "lintian not installed; the package is not linted"
 fi
 
 root=$out/root
 dpkg-deb -x "$deb" "$root"
-installed=$root/usr/share/doc/corvane
+installed=$root/usr/share/doc/corvane/examples
 mkdir "$out/installed" "$out/built"
 cp "$installed/CORVANE.CFG" "$installed/header.txt" "$installed/footer.txt" \
   "$installed/binkley.log" "$out/installed/"
@@ -68,6 +84,5 @@ for name in report.txt console.txt; do
     { echo "the package's example run differs from the build tree's in $name"; exit 1; }
 done
 
-sh "$(dirname "$0")/nightly_check.sh" "$root/usr/bin/corvane" "$installed" \
-  "$installed/examples"
+sh "$(dirname "$0")/nightly_check.sh" "$root/usr/bin/corvane" "$installed" "$installed"
 echo "the package installs and runs its example"

@@ -36,17 +36,19 @@ fi
 
 doc=$root/usr/share/doc/corvane
 [ -s "$doc/README.md" ] || fail "usr/share/doc/corvane/README.md missing"
-# Byte for byte: a changed line end would break the example. The nightly
-# job's files go into a folder of their own.
+# Byte for byte: a changed line end would break the example. The examples
+# go into a folder of their own, beside the README and the copyright.
 for name in CORVANE.CFG header.txt footer.txt binkley.log totals.cfg binkley.log.1.gz \
-  examples/corvane-nightly.service examples/corvane-nightly.timer \
-  examples/corvane-nightly.crontab; do
-  if [ ! -f "$doc/$name" ]; then
-    fail "usr/share/doc/corvane/$name missing"
-  elif ! cmp -s "$source/examples/${name#examples/}" "$doc/$name"; then
-    fail "usr/share/doc/corvane/$name differs from examples/${name#examples/}"
+  corvane-nightly.service corvane-nightly.timer corvane-nightly.crontab; do
+  if [ ! -f "$doc/examples/$name" ]; then
+    fail "usr/share/doc/corvane/examples/$name missing"
+  elif ! cmp -s "$source/examples/$name" "$doc/examples/$name"; then
+    fail "usr/share/doc/corvane/examples/$name differs from examples/$name"
   fi
 done
+top=$(cd "$doc" && ls | tr '\n' ' ')
+[ "$top" = "README.md copyright examples " ] ||
+  fail "usr/share/doc/corvane/ holds $top instead of README.md, copyright and examples/"
 
 if command -v man >/dev/null 2>&1 && [ -f "$root/usr/share/man/man1/corvane.1" ]; then
   if ! LC_ALL=C MANWIDTH=80 man -l "$root/usr/share/man/man1/corvane.1" >"$stage/man.txt" 2>"$stage/man.err"; then
@@ -58,8 +60,8 @@ fi
 
 # The example must run as shipped from a copy of the doc directory.
 if [ -x "$root/usr/bin/corvane" ] && [ -d "$doc" ]; then
-  mkdir "$stage/run" && cp "$doc/CORVANE.CFG" "$doc/header.txt" "$doc/footer.txt" \
-    "$doc/binkley.log" "$stage/run/" || exit 1
+  mkdir "$stage/run" && cp "$doc/examples/CORVANE.CFG" "$doc/examples/header.txt" \
+    "$doc/examples/footer.txt" "$doc/examples/binkley.log" "$stage/run/" || exit 1
   (cd "$stage/run" && "$root/usr/bin/corvane") >"$stage/run.out" 2>&1
   status=$?
   if [ "$status" -ne 0 ]; then
@@ -67,8 +69,8 @@ if [ -x "$root/usr/bin/corvane" ] && [ -d "$doc" ]; then
   elif [ ! -s "$stage/run/report.txt" ]; then
     fail "installed corvane on the example wrote no report.txt"
   else
-    first=$(head -n 1 "$doc/header.txt")
-    last=$(tail -n 1 "$doc/footer.txt")
+    first=$(head -n 1 "$doc/examples/header.txt")
+    last=$(tail -n 1 "$doc/examples/footer.txt")
     [ "$(head -n 1 "$stage/run/report.txt")" = "$first" ] || fail "report does not begin with the header"
     [ "$(tail -n 1 "$stage/run/report.txt")" = "$last" ] || fail "report does not end with the footer"
     grep -q 'Statistics for day: 08 Mar' "$stage/run/report.txt" ||

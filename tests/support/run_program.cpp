@@ -39,7 +39,7 @@ namespace {
   ::signal(SIGPIPE, SIG_DFL);
   ::signal(SIGXFSZ, SIG_DFL);
   std::vector<char*> argv;
-  std::string program = CORVANE_EXECUTABLE;
+  std::string program = options.program.empty() ? CORVANE_EXECUTABLE : options.program;
   argv.push_back(program.data());
   std::vector<std::string> arguments = options.arguments;
   for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -12,6 +12,8 @@ namespace corvane::testing {
 
 // How to start the real corvane executable for an end-to-end test.
 struct RunOptions {
+  // The executable; the build's own corvane when empty.
+  std::string program;
   std::vector<std::string> arguments;
   std::string working_directory;
   std::vector<std::pair<std::string, std::string>> environment;  // added to ours
