@@ -17,7 +17,7 @@
 #include "fuzz_support.h"
 #include "io/text_file.h"
 #include "stats/daily_report.h"
-#include "stats/log_scan.h"
+#include "stats/session_assembler.h"
 
 namespace {
 
