@@ -8,6 +8,14 @@ namespace corvane {
 
 namespace {
 
+// The bytes of a block's header, which the library's hint takes in with
+// the block before it.
+constexpr std::size_t kBlockHeaderSize = 4;
+
+std::size_t WithoutNextBlockHeader(std::size_t hint) {
+  return hint > kBlockHeaderSize ? hint - kBlockHeaderSize : hint;
+}
+
 class Lz4Decoder : public StreamDecoder {
  public:
   Lz4Decoder() {
@@ -21,7 +29,8 @@ class Lz4Decoder : public StreamDecoder {
 
   bool Decode(DecodeBuffers& buffers) override {
     // No more input than the library asks for: it drops what it decoded in
-    // a call that fails, so a frame's checksum comes in a call of its own.
+    // a call that fails, so a frame's checksum and a block's header come
+    // in calls of their own.
     std::size_t taken = std::min(buffers.in_size, wanted_);
     std::size_t given = buffers.out_size;
     const std::size_t result =
@@ -34,7 +43,7 @@ class Lz4Decoder : public StreamDecoder {
       throw RuntimeError(ErrorCode::DeviceError, ErrorDetail::DamagedLz4Data);
     }
     // 0: a frame decoded and handed out; the context is ready for the next.
-    wanted_ = result == 0 ? 1 : result;
+    wanted_ = result == 0 ? 1 : WithoutNextBlockHeader(result);
     return result == 0;
   }
 

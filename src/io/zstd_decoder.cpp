@@ -14,6 +14,14 @@ namespace {
 // kDecoderMemoryLimit.
 constexpr int kLargestWindowLog = 27;
 
+// The bytes of a block's header, which the library's hint takes in with
+// the block before it.
+constexpr std::size_t kBlockHeaderSize = 3;
+
+std::size_t WithoutNextBlockHeader(std::size_t hint) {
+  return hint > kBlockHeaderSize ? hint - kBlockHeaderSize : hint;
+}
+
 class ZstdDecoder : public StreamDecoder {
  public:
   ZstdDecoder() : stream_(ZSTD_createDStream()) {
@@ -29,7 +37,8 @@ class ZstdDecoder : public StreamDecoder {
 
   bool Decode(DecodeBuffers& buffers) override {
     // No more input than the library asks for: it drops what it decoded in
-    // a call that fails, so a frame's checksum comes in a call of its own.
+    // a call that fails, so a frame's checksum and a block's header come
+    // in calls of their own.
     ZSTD_inBuffer input{buffers.in, std::min(buffers.in_size, wanted_), 0};
     ZSTD_outBuffer output{buffers.out, buffers.out_size, 0};
     const std::size_t result = ZSTD_decompressStream(stream_, &output, &input);
@@ -39,7 +48,7 @@ class ZstdDecoder : public StreamDecoder {
     buffers.out_size -= output.pos;
     if (!ZSTD_isError(result)) {
       // 0: a frame decoded and handed out; the next one's header follows.
-      wanted_ = result == 0 ? 1 : result;
+      wanted_ = result == 0 ? 1 : WithoutNextBlockHeader(result);
       return result == 0;
     }
     switch (ZSTD_getErrorCode(result)) {

@@ -284,6 +284,70 @@ TEST(CompressedLog, DamageAtTheEndKeepsEveryRow) {
   }
 }
 
+// Where the last block of a one-frame zstd or lz4 log begins, and how many
+// bytes the blocks before it decode to: the tools fill every block but the
+// last (128 KiB for zstd, 64 KiB for lz4 -B4). The frames have no content
+// size, so the headers are 6 and 7 bytes long.
+struct LastBlock {
+  std::size_t header_at = 0;
+  std::size_t decoded_before = 0;
+};
+
+LastBlock LastBlockOf(const std::string& packed, bool zstd) {
+  LastBlock last;
+  std::size_t at = zstd ? 6 : 7;
+  std::size_t blocks = 0;
+  for (;;) {
+    const auto byte = [&](std::size_t offset) {
+      return std::size_t{static_cast<unsigned char>(packed[at + offset])};
+    };
+    const std::size_t header = zstd ? byte(0) | byte(1) << 8 | byte(2) << 16
+                                    : byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    if (zstd) {
+      const bool rle = (header >> 1 & 3) == 1;
+      const std::size_t next = at + 3 + (rle ? 1 : header >> 3);
+      if ((header & 1) != 0) break;  // the last block
+      at = next;
+    } else {
+      if (header == 0) break;  // the end mark
+      const std::size_t next = at + 4 + (header & 0x7FFFFFFF);
+      if (packed[next] == 0 && packed[next + 1] == 0 && packed[next + 2] == 0 &&
+          packed[next + 3] == 0) {
+        break;
+      }
+      at = next;
+    }
+    ++blocks;
+  }
+  last.header_at = at;
+  last.decoded_before = blocks * (zstd ? std::size_t{128} << 10 : std::size_t{64} << 10);
+  return last;
+}
+
+// A damaged block header: the blocks before it were decoded, so the rows
+// of every line they hold are in the report.
+TEST(CompressedLog, DamagedBlockHeaderKeepsTheRowsBefore) {
+  const std::string log = VariedLog(6000);
+  for (const bool zstd : {true, false}) {
+    const std::string name = zstd ? "zstd" : "lz4";
+    SCOPED_TRACE(name);
+    const std::string command = zstd ? "zstd -q -c" : "lz4 -q -c -B4";
+    const std::optional<std::string> packed = CompressedWith({name, command}, log);
+    if (!packed) continue;
+    const LastBlock last = LastBlockOf(*packed, zstd);
+    ASSERT_GT(last.decoded_before, 0U);
+    std::string damaged = *packed;
+    // zstd: block type 3 is reserved; lz4: a block larger than its maximum.
+    damaged[last.header_at] = zstd ? static_cast<char>(damaged[last.header_at] | 0x06) : '\xFF';
+    if (!zstd) damaged[last.header_at + 2] = '\x7F';
+    const std::string decoded = log.substr(0, last.decoded_before);
+    const Outcome outcome = RunOnLog("binkley.log.1", damaged);
+    EXPECT_EQ(outcome.run.exit_status, 2);
+    EXPECT_EQ(outcome.run.standard_output, ScanFailedWith(57));
+    EXPECT_TRUE(outcome.report == BeforeFooter(decoded.substr(0, decoded.rfind("\r\n") + 2)));
+  }
+}
+
 // Headers that ask for more memory than the decoders may take, made by
 // changing the dictionary or window of small logs: 1 GiB for xz and lzma,
 // 512 MiB for zstd. The run ends with 7 and takes no such memory.
