@@ -1,5 +1,6 @@
 #include "driver/configuration.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -47,6 +48,23 @@ void ApplyTotalsSetting(ConfigurationRead& read, const std::string& value) {
   }
 }
 
+// A whole number of days from 0 to 366; nothing means 0, the whole log.
+void ApplyDaysSetting(ConfigurationRead& read, const std::string& value) {
+  constexpr int kMaxDays = 366;
+  int days = 0;
+  bool valid = true;
+  for (const char byte : value) {
+    valid = valid && byte >= '0' && byte <= '9';
+    // Held past the limit, so that no count of digits overflows.
+    if (valid) days = std::min(days * 10 + (byte - '0'), kMaxDays + 1);
+  }
+  if (valid && days <= kMaxDays) {
+    read.settings.Days = days;
+  } else {
+    ReportConfigError(read, JoinText("Invalid DAYS value (a whole number from 0 to 366): ", value));
+  }
+}
+
 void ApplySetting(ConfigurationRead& read, const SettingLine& setting) {
   Settings& settings = read.settings;
   if (setting.keyword == "CORVANE") {
@@ -67,6 +85,8 @@ void ApplySetting(ConfigurationRead& read, const SettingLine& setting) {
     settings.MissingText = setting.value;
   } else if (setting.keyword == "TOTALS") {
     ApplyTotalsSetting(read, setting.value);
+  } else if (setting.keyword == "DAYS") {
+    ApplyDaysSetting(read, setting.value);
   } else if (setting.keyword == "CSV") {
     settings.CsvPath = UpperText(setting.value);
     settings.CsvPathAsWritten = setting.value;

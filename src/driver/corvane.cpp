@@ -13,6 +13,7 @@
 #include "driver/error_trap.h"
 #include "driver/file_opening.h"
 #include "driver/report_extensions.h"
+#include "driver/run_date.h"
 #include "io/console.h"
 #include "io/descriptor.h"
 #include "io/interruption.h"
@@ -40,6 +41,8 @@ constexpr std::string_view kUsage =
     "relative paths in it are relative to the working directory.\n"
     "\n"
     "  -C FILE     read the configuration from FILE\n"
+    "  --today YYYY-MM-DD\n"
+    "              the run's date, which DAYS counts back from (default: today)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -117,7 +120,8 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
   return report;
 }
 
-[[noreturn]] void MainSequence(int argument_count, const char* const* arguments) {
+[[noreturn]] void MainSequence(int argument_count, const char* const* arguments,
+                               DayDate run_date) {
   ArmErrorTrap();
   ShowCursor();
   WriteBanner();
@@ -134,7 +138,7 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
   const Channel log_channel = OpenForReading(settings.LogPathAsWritten, InputFormat::Recognise);
   SavedReport saved_report;
   const Channel report_channel = OpenReport(settings, config.path_as_written, saved_report);
-  ReportExtensions extensions(settings, config.path_as_written);
+  ReportExtensions extensions(settings, config.path_as_written, run_date);
 
   if (!settings.HeaderPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating header ", settings.HeaderPath)));
@@ -166,16 +170,26 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
   std::exit(static_cast<int>(ExitStatus::Normal));
 }
 
+[[noreturn]] void RefuseTodayOption() {
+  constexpr std::string_view kMessage = "corvane: --today needs a date as YYYY-MM-DD\n";
+  static_cast<void>(WriteAll(STDERR_FILENO, kMessage.data(), kMessage.size()));
+  std::exit(static_cast<int>(ExitStatus::UsageError));
+}
+
 }  // namespace
 
 void RunCorvane(int argument_count, const char* const* arguments) {
-  if (const InfoRequest request = InfoRequestFrom(argument_count, arguments);
+  const DatedArguments dated = TakeTodayOption(argument_count, arguments);
+  const int count = static_cast<int>(dated.arguments.size());
+  if (const InfoRequest request = InfoRequestFrom(count, dated.arguments.data());
       request != InfoRequest::None) {
     ShowInfo(request);
   }
+  const std::optional<DayDate> run_date = RunDateOf(dated);
+  if (!run_date) RefuseTodayOption();
   StartProgram();
   try {
-    MainSequence(argument_count, arguments);
+    MainSequence(count, dated.arguments.data(), *run_date);
   } catch (const RuntimeError& error) {
     ErrorTrap(error);
   } catch (const std::bad_alloc&) {

@@ -12,6 +12,8 @@ enum class ExitStatus : int {
   ConfigurationErrors = 1,
   RuntimeErrorTrapped = 2,
   FatalStop = 3,
+  // A command line the program cannot take.
+  UsageError = 64,
   // Kept for the table's sake: a stop before anything can be shown, which
   // Linux's loader never lets this program reach.
   SilentEarlyStop = 255,

@@ -19,8 +19,10 @@ void RequireNotTheSameFile(std::string_view csv_path, std::string_view other_pat
 
 }  // namespace
 
-ReportExtensions::ReportExtensions(const Settings& settings, std::string_view config_path)
-    : settings_(settings) {
+ReportExtensions::ReportExtensions(const Settings& settings, std::string_view config_path,
+                                   DayDate run_date)
+    : settings_(settings), run_date_(run_date) {
+  if (settings.Days > 0) window_ = WindowOfDays(run_date, settings.Days);
   if (settings.CsvPath.empty()) return;
   for (const std::string_view other : {config_path, std::string_view(settings.HeaderPathAsWritten),
                                        std::string_view(settings.FooterPathAsWritten)}) {
@@ -30,14 +32,17 @@ ReportExtensions::ReportExtensions(const Settings& settings, std::string_view co
 }
 
 SessionSink& ReportExtensions::SinkFor(Channel report, DailyReport& daily_report) {
-  SessionSink* report_sink = &daily_report;
+  SessionSink* sink = &daily_report;
   if (settings_.Totals == TotalsSetting::On)
-    report_sink = &totals_.emplace(report, daily_report, settings_.MissingText);
-  if (!csv_channel_) return *report_sink;
-  csv_.emplace(*csv_channel_);
-  fan_out_.Add(*report_sink);
-  fan_out_.Add(*csv_);
-  return fan_out_;
+    sink = &totals_.emplace(report, daily_report, settings_.MissingText, window_);
+  if (csv_channel_) {
+    csv_.emplace(*csv_channel_, run_date_);
+    fan_out_.Add(*sink);
+    fan_out_.Add(*csv_);
+    sink = &fan_out_;
+  }
+  if (window_) sink = &window_filter_.emplace(*window_, run_date_, *sink);
+  return *sink;
 }
 
 void ReportExtensions::FinishScan() {

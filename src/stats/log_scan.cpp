@@ -319,9 +319,10 @@ void SessionAssembler::TreatLineByTheTable(std::string_view line) {
   }
   if (begins("SECONDS: ") && holds("SYSTEM: ")) {
     const std::int32_t seconds = NumberByTheRules(MidText(upper, 9, kMaxTextLength));
-    std::string system = MidText(message, FindText(upper, "SYSTEM: ") + 8, kMaxTextLength);
+    const std::string text = MidText(message, FindText(upper, "SYSTEM: ") + 8, kMaxTextLength);
+    std::string system = text;
     if (const int at = FindText(system, "@"); at != 0) system = LeftText(system, at - 1);
-    CloseSession(day, time, seconds, system);
+    CloseSession(day, time, seconds, system, text);
   }
 }
 
@@ -376,7 +377,7 @@ void SessionAssembler::TreatClosingLine(std::string_view line, std::string_view 
   const std::int32_t seconds = NumberIn(message.substr(8));
   const std::string_view system = message.substr(system_at + 8);
   CloseSession(line.substr(kDayOffset, kDayLength), line.substr(kTimeOffset, kTimeLength), seconds,
-               system.substr(0, FindByte(system, '@', 0)));
+               system.substr(0, FindByte(system, '@', 0)), system);
 }
 
 void SessionAssembler::SetDirection(std::string_view direction) {
@@ -394,11 +395,13 @@ void SessionAssembler::TakeTotals(std::int32_t received, std::int32_t sent) {
 }
 
 void SessionAssembler::CloseSession(std::string_view day, std::string_view end_time,
-                                    std::int32_t seconds, std::string_view system) {
+                                    std::int32_t seconds, std::string_view system,
+                                    std::string_view system_text) {
   AssignSized<kDayLength>(record_.Day, day);
   AssignSized<kTimeLength>(record_.EndTime, end_time);
   record_.Seconds = seconds;
   AssignText(record_.System, system);
+  AssignText(record_.SystemText, system_text);
 
   sink_.SessionEnded(record_);
 
