@@ -31,7 +31,7 @@ class SystemTable {
 
  private:
   struct Row {
-    std::string system;  // the name, or the address
+    std::string system;     // the name, or the address
     std::string last_name;  // beside an address: the last one seen
     SessionTotals totals;
   };
