@@ -120,8 +120,7 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
   return report;
 }
 
-[[noreturn]] void MainSequence(int argument_count, const char* const* arguments,
-                               DayDate run_date) {
+[[noreturn]] void MainSequence(int argument_count, const char* const* arguments, DayDate run_date) {
   ArmErrorTrap();
   ShowCursor();
   WriteBanner();

@@ -64,8 +64,8 @@ TEST(SessionCsv, HeaderThenOneLinePerSession) {
   const std::string path = dir.File("sessions.csv");
   const Channel channel = NextFreeChannel();
   OpenTextFile(path, channel, OpenMode::Writing);
-  SessionCsv csv(channel, DayDate{std::chrono::year(2027), std::chrono::January,
-                                  std::chrono::day(2)});
+  SessionCsv csv(channel,
+                 DayDate{std::chrono::year(2027), std::chrono::January, std::chrono::day(2)});
   csv.SessionEnded(first);
   csv.SessionEnded(second);
   csv.SessionEnded(third);
