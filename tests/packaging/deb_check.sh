@@ -29,7 +29,8 @@ doc=./usr/share/doc/corvane
 for path in ./usr/bin/corvane ./usr/share/man/man1/corvane.1.gz \
   $doc/copyright $doc/changelog.gz $doc/CORVANE.CFG $doc/binkley.log $doc/header.txt \
   $doc/footer.txt $doc/examples/corvane-nightly.service $doc/examples/corvane-nightly.timer \
-  $doc/examples/corvane-nightly.crontab; do
+  $doc/examples/corvane-nightly.crontab $doc/examples/nightly.cfg \
+  $doc/examples/corvane.logrotate $doc/examples/rotated.cfg; do
   grep -q " $path\$" "$out/contents.txt" || { echo "package lacks $path"; exit 1; }
 done
 

@@ -40,7 +40,8 @@ doc=$root/usr/share/doc/corvane
 # job's files go into a folder of their own.
 for name in CORVANE.CFG header.txt footer.txt binkley.log totals.cfg binkley.log.1.gz \
   examples/corvane-nightly.service examples/corvane-nightly.timer \
-  examples/corvane-nightly.crontab; do
+  examples/corvane-nightly.crontab examples/nightly.cfg examples/corvane.logrotate \
+  examples/rotated.cfg; do
   if [ ! -f "$doc/$name" ]; then
     fail "usr/share/doc/corvane/$name missing"
   elif ! cmp -s "$source/examples/${name#examples/}" "$doc/$name"; then
