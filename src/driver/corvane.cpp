@@ -41,8 +41,6 @@ constexpr std::string_view kUsage =
     "relative paths in it are relative to the working directory.\n"
     "\n"
     "  -C FILE     read the configuration from FILE\n"
-    "  --today YYYY-MM-DD\n"
-    "              the run's date, which DAYS counts back from (default: today)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
