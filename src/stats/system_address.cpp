@@ -68,8 +68,8 @@ std::optional<SystemAddress> FindSystemAddress(std::string_view text) {
 
 std::string NameBesideAddress(std::string_view system, const SystemAddress& address) {
   if (address.at >= system.size()) return TrimLeft(TrimRight(system));
-  const std::string before = TrimLeft(TrimRight(system.substr(0, address.at)));
-  const std::string after =
+  std::string before = TrimLeft(TrimRight(system.substr(0, address.at)));
+  std::string after =
       TrimLeft(TrimRight(system.substr(std::min(system.size(), address.at + address.length))));
   if (before.empty()) return after;
   if (after.empty()) return before;
