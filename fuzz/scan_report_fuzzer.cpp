@@ -19,6 +19,7 @@
 #include "stats/daily_report.h"
 #include "stats/day_date.h"
 #include "stats/log_scan.h"
+#include "stats/plain_line_treatment.h"
 #include "stats/session_csv.h"
 #include "stats/session_fan_out.h"
 #include "stats/session_window.h"
@@ -134,7 +135,8 @@ void FastScan(corvane::SessionSink& sink) { corvane::ScanLog(kLog, sink); }
 
 void PlainScan(corvane::SessionSink& sink) {
   corvane::SessionAssembler assembler(sink);
-  while (!corvane::AtEndOfFile(kLog)) assembler.TreatLineByTheTable(corvane::ReadLine(kLog));
+  while (!corvane::AtEndOfFile(kLog))
+    corvane::TreatLineByTheTable(assembler, corvane::ReadLine(kLog));
 }
 
 ScanResult ScanInto(const std::string& log_path, const Outputs& outputs, Scan scan) {

@@ -4,6 +4,8 @@
 // 32-bit value written by NumberText reads back as itself, also with the
 // "&" mark, and ToInt32 gives it back unchanged. ToInt32 of any result
 // rounds half to even, or raises 6 when the rounded value is out of range.
+// ReadFigure gives what ToInt32 of TextToNumber gives, or raises what it
+// raises.
 
 #include <cmath>
 #include <cstddef>
@@ -76,11 +78,30 @@ void CheckRoundTrip(std::int32_t value) try {
   corvane::fuzz::Fail("NumberText of a 32-bit value does not read back");
 }
 
+// Both readings of a log's figure end alike: the same value or the same
+// error code.
+void CheckFigure(std::string_view text) {
+  std::optional<std::int32_t> by_the_rules;
+  std::optional<ErrorCode> rules_error;
+  try {
+    by_the_rules = corvane::ToInt32(corvane::TextToNumber(text));
+  } catch (const RuntimeError& error) {
+    rules_error = error.Code();
+  }
+  try {
+    const std::int32_t read = corvane::ReadFigure(text);
+    Check(by_the_rules == read, "ReadFigure agrees with ToInt32 of TextToNumber");
+  } catch (const RuntimeError& error) {
+    Check(rules_error == error.Code(), "ReadFigure raises what the rules raise");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckText(text);
+  CheckFigure(text);
   if (size >= sizeof(std::int32_t)) {
     std::int32_t value = 0;
     std::memcpy(&value, data, sizeof value);

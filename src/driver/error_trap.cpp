@@ -20,8 +20,6 @@ namespace {
 
 bool trap_armed = false;
 bool trap_running = false;
-// The trap's error number: the code of the RuntimeError it reports.
-std::int16_t last_error_code = 0;
 
 // The fatal stop bypasses the console's line rule and writes raw bytes;
 // like the console, it cannot fail.
@@ -84,13 +82,12 @@ void ArmErrorTrap() { trap_armed = true; }
 
 void ErrorTrap(const RuntimeError& error) {
   if (error.Code() == ErrorCode::Interrupted) StopForSignal(error);
-  last_error_code = static_cast<std::int16_t>(error.Code());
   // The trap runs once: a failure while it reports or closes, or one before
   // it is armed, is the fatal stop's.
   if (!trap_armed || trap_running) FatalExit(error);
   trap_running = true;
 
-  const std::string number = TrimLeft(NumberText(last_error_code));
+  const std::string number = TrimLeft(NumberText(static_cast<std::int16_t>(error.Code())));
   WriteLine(kConsole, JoinText("! Runtime error: ", number));
   if (error.Code() == ErrorCode::FileNotFound) {
     WriteLine(kConsole, JoinText("! File: ", CurrentFileName()));

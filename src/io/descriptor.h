@@ -10,6 +10,10 @@
 
 namespace corvane {
 
+// The bytes of one read or write of a file: the log's blocks, the report's
+// buffer and the saved copy's pieces.
+inline constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+
 // Repeats a system call that a signal interrupted before it did anything;
 // every call on a descriptor but the reads (block_source.cpp, which stop
 // for a signal) goes through this one loop.

@@ -17,8 +17,6 @@ namespace corvane {
 // ends the data. Knows nothing of what a line means.
 class LineReader {
  public:
-  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
-
   // Raises 7 when there is no memory for the block. The search is the
   // CPU's fastest unless a test asks for another.
   explicit LineReader(std::unique_ptr<BlockSource> source);
@@ -27,25 +25,10 @@ class LineReader {
   // True when the next line would find no byte at all.
   bool AtEnd() { return PeekByte() < 0; }
 
-  // The next line without its line end, valid until the next call. The
-  // common line is handed out where it stands in the block; the rest are
-  // gathered. Call only when AtEnd is false.
-  std::string_view NextLine() {
-    const std::size_t start = position_;
-    const std::size_t end = NextSpecialByte(start);
-    if (EndsInPlace(start, end)) {
-      const std::size_t length = LineEndLength(end);
-      position_ = end + length;
-      ++next_special_;
-      return {block_.get() + start, end - start};
-    }
-    GatherLine(gathered_);
-    return gathered_;
-  }
-
   // Hands every line from here to the end of the data to
-  // visitor.LineRead(std::string_view), the lines that the loop of AtEnd
-  // and NextLine would give. The line is valid for the call only.
+  // visitor.LineRead(std::string_view), the lines that GatherLine would
+  // give. The common line is handed out where it stands in the block; the
+  // rest are gathered. The line is valid for the call only.
   template <class Visitor>
   void ForEachLine(Visitor& visitor) {
     while (!AtEnd()) {

@@ -19,8 +19,6 @@ enum class CutRule { CutAtFirstWriteOut, NeverCut };
 // since a full disk also frees the caller's channel.
 class ReportWriter {
  public:
-  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
-
   // Raises 7 when there is no memory for the block.
   ReportWriter(Descriptor descriptor, CutRule cut_rule);
 

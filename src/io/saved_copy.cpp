@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "io/descriptor.h"
 #include "io/file_errors.h"
 #include "io/opening.h"
 #include "io/paths.h"
@@ -14,8 +15,6 @@
 namespace corvane {
 
 namespace {
-
-constexpr std::size_t kCopyBlockSize = std::size_t{64} * 1024;
 
 std::string TemporaryDirectory() {
   const char* directory = std::getenv("TMPDIR");
@@ -39,10 +38,9 @@ Descriptor CreateUnlinkedFile() {
 }
 
 void CopyBytes(int from, int to) {
-  const std::unique_ptr<char[]> block(new char[kCopyBlockSize]);
+  const std::unique_ptr<char[]> block(new char[kBlockSize]);
   for (;;) {
-    const ssize_t count =
-        RetryingInterrupts([&] { return ::read(from, block.get(), kCopyBlockSize); });
+    const ssize_t count = RetryingInterrupts([&] { return ::read(from, block.get(), kBlockSize); });
     if (count < 0) throw RuntimeError(ReadFailureCode(errno));
     if (count == 0) return;
     if (const int error = WriteAll(to, block.get(), static_cast<std::size_t>(count))) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "text/numbers.h"
 #include "text/text.h"
 
 namespace corvane {
@@ -13,10 +12,6 @@ namespace {
 
 // Room for the decimal text of any 32-bit value.
 constexpr std::size_t kLongestDecimal = 11;
-
-// The plain forms take the digits as the rules say: NumberText without
-// its leading blank.
-std::string DecimalText(std::int32_t value) { return TrimLeft(NumberText(value)); }
 
 }  // namespace
 
@@ -52,21 +47,6 @@ std::string AlignRight(std::string_view text, int width) {
 
 std::string AlignLeft(std::string_view text, int width) {
   return LeftText(std::string(text) + BlankText(width), width);
-}
-
-std::string Int16OrMissing(std::int16_t value, std::string_view missing_text) {
-  return Int32OrMissing(value, missing_text);
-}
-
-std::string Int32OrMissing(std::int32_t value, std::string_view missing_text) {
-  if (value == MissingNumber) return std::string(missing_text);
-  return DecimalText(value);
-}
-
-// The last two of "00" and the decimal text.
-std::string TwoDigits(std::int16_t value) {
-  const std::string text = "00" + DecimalText(value);
-  return text.substr(text.size() - 2);
 }
 
 }  // namespace corvane

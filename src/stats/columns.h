@@ -8,48 +8,23 @@
 #include <string_view>
 
 #include "stats/session_record.h"
+#include "text/text_copy.h"
 
 namespace corvane {
+
+// The width of the received and sent columns, in the day's rows and the
+// totals alike.
+inline constexpr std::size_t kFigureWidth = 9;
 
 // Report columns never widen: a text that is too long loses characters at
 // its start (right-aligned) or at its end (left-aligned).
 std::string AlignRight(std::string_view text, int width);
 std::string AlignLeft(std::string_view text, int width);
 
-// -1 marks a figure that is not available; it is shown as the missing text.
-std::string Int16OrMissing(std::int16_t value, std::string_view missing_text);
-std::string Int32OrMissing(std::int32_t value, std::string_view missing_text);
-
-// Exactly two characters: the last two of "00" and the decimal text.
-std::string TwoDigits(std::int16_t value);
-
 // The same rules, written in place into a row whose room has been made:
 // exactly width bytes, returning the end of what was written. A row built
 // this way makes no temporary texts.
 char* PutAlignedRight(char* out, std::string_view text, std::size_t width);
-
-// A text as it stands. Texts of up to 16 bytes (days, times, directions,
-// names cut to a column) are copied by two moves of a fixed size that may
-// overlap, which the compiler makes without a call.
-inline char* PutText(char* out, std::string_view text) {
-  const std::size_t size = text.size();
-  const char* from = text.data();
-  if (size >= 8 && size <= 16) {
-    std::memcpy(out, from, 8);
-    std::memcpy(out + size - 8, from + size - 8, 8);
-  } else if (size >= 4 && size < 8) {
-    std::memcpy(out, from, 4);
-    std::memcpy(out + size - 4, from + size - 4, 4);
-  } else if (size >= 2 && size < 4) {
-    std::memcpy(out, from, 2);
-    std::memcpy(out + size - 2, from + size - 2, 2);
-  } else if (size == 1) {
-    *out = *from;
-  } else if (size > 16) {
-    std::memcpy(out, from, size);
-  }
-  return out + size;
-}
 
 // Inline, so that a row's widths are constants.
 inline char* PutAlignedLeft(char* out, std::string_view text, std::size_t width) {

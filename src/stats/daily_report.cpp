@@ -20,7 +20,6 @@ constexpr std::int16_t kRowsPerBlock = 15;
 constexpr std::int16_t kNewDay = -1;
 
 constexpr std::size_t kSystemWidth = 15;
-constexpr std::size_t kFigureWidth = 9;
 constexpr std::size_t kSpeedWidth = 7;
 constexpr std::size_t kDurationWidth = 6;
 // What WriteLine ends a line with.

@@ -1,14 +1,11 @@
 #include "stats/session_totals.h"
 
+#include "stats/columns.h"
 #include "text/runtime_error.h"
 
 namespace corvane {
 
 namespace {
-
-// A row's figure columns are nine wide; the missing text is cut as there,
-// losing characters at its start.
-constexpr std::size_t kFigureWidth = 9;
 
 std::int64_t CheckedSum(std::int64_t first, std::int64_t second) {
   std::int64_t sum = 0;
@@ -22,10 +19,12 @@ std::string TwoDigitText(std::int64_t value) {
 
 bool CountedNone(const FigureSum& figure) { return figure.counted == 0 && figure.LeavesSomeOut(); }
 
-std::string WithMarker(std::string text, const FigureSum& figure) {
+std::string WithMarker(const std::string& text, const FigureSum& figure) {
   return text + (figure.LeavesSomeOut() ? "*" : " ");
 }
 
+// The missing text is cut as in a row's figure column, losing characters
+// at its start.
 std::string MissingFigure(std::string_view missing_text) {
   const std::size_t cut =
       missing_text.size() > kFigureWidth ? missing_text.size() - kFigureWidth : 0;

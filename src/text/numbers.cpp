@@ -1,9 +1,12 @@
 #include "text/numbers.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +29,21 @@ bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 // Passed over anywhere inside the decimal form.
 bool IsIgnored(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// The one rule for where a number ends: the bytes in front of which a
+// number read so far may still go on are digits, a decimal point, exponent
+// letters, type marks and the ignored bytes passed over inside it.
+constexpr std::array<bool, 256> kNumberGoesOn = [] {
+  std::array<bool, 256> goes_on{};
+  for (const char byte : std::string_view("0123456789.EeDd%&\t\n\r ")) {
+    goes_on[static_cast<unsigned char>(byte)] = true;
+  }
+  return goes_on;
+}();
+bool NumberGoesOn(char c) { return kNumberGoesOn[static_cast<unsigned char>(c)]; }
 
 // Walks a window of text, passing over the ignored characters on request.
 class Cursor {
@@ -228,13 +243,40 @@ std::optional<double> ReadPlainWholeNumber(std::string_view window) {
   }
   if (pos == 0) return std::nullopt;
   while (pos < window.size() && IsIgnored(window[pos])) ++pos;
-  if (pos < window.size()) {
-    const char next = window[pos];
-    if (IsDigit(next) || next == '.' || IsExponentLetter(next) || next == '%' || next == '&') {
-      return std::nullopt;
-    }
-  }
+  if (pos < window.size() && NumberGoesOn(window[pos])) return std::nullopt;
   return static_cast<double>(value);
+}
+
+// The digits that eight bytes (in memory order) begin with: how many, and
+// their value. Each byte is tested and the digits are combined all at
+// once, without a branch on how many there are.
+struct LeadingDigits {
+  std::size_t count;
+  std::int32_t value;
+};
+LeadingDigits LeadingDigitsOf(std::uint64_t eight) {
+  constexpr std::uint64_t kEachByte = 0x0101010101010101;
+  // A byte is a digit when its high half is 3 and its low half at most 9;
+  // its byte of other is 0 exactly then.
+  const std::uint64_t other = ((eight & 0xF0 * kEachByte) ^ 0x30 * kEachByte) |
+                              (((eight & 0x0F * kEachByte) + 0x06 * kEachByte) & 0xF0 * kEachByte);
+  // The high bit of every byte of other that is not 0.
+  const std::uint64_t marks =
+      (other | ((other & 0x7F * kEachByte) + 0x7F * kEachByte)) & 0x80 * kEachByte;
+  const auto count = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  if (count == 0) return {0, 0};
+  // The digits moved to the top, so the bytes below them read as leading
+  // zeros; then each pair of neighbours, the higher times ten (a hundred,
+  // ten thousand) plus the lower, is made one at each step by a multiply:
+  // pairs of digits, then fours, then all eight.
+  constexpr std::uint64_t kJoinDigits = 10 << 8 | 1;
+  constexpr std::uint64_t kJoinPairs = 100 << 16 | 1;
+  constexpr std::uint64_t kJoinFours = std::uint64_t{10000} << 32 | 1;
+  std::uint64_t digits = (eight << (8 * (8 - count))) & 0x0F * kEachByte;
+  digits = (digits * kJoinDigits) >> 8;
+  digits = ((digits & 0x00FF00FF00FF00FF) * kJoinPairs) >> 16;
+  digits = ((digits & 0x0000FFFF0000FFFF) * kJoinFours) >> 32;
+  return {count, static_cast<std::int32_t>(digits)};
 }
 
 }  // namespace
@@ -254,6 +296,30 @@ std::int16_t ToInt16(double value) {
   const double rounded = std::nearbyint(value);
   if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw RuntimeError(ErrorCode::Overflow);
   return static_cast<std::int16_t>(rounded);
+}
+
+// The fast reading of a figure: blanks, at most eight digits and blanks,
+// then the end or a byte that cannot go on; anything else is read by the
+// rules.
+std::int32_t ReadFigure(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  LeadingDigits digits{0, 0};
+  if (std::endian::native == std::endian::little && text.size() - at >= 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, text.data() + at, 8);
+    digits = LeadingDigitsOf(eight);
+  } else {
+    while (at + digits.count < text.size() && IsDigit(text[at + digits.count]) &&
+           digits.count < 8) {
+      digits.value = digits.value * 10 + (text[at + digits.count] - '0');
+      ++digits.count;
+    }
+  }
+  at += digits.count;
+  while (at < text.size() && text[at] == ' ') ++at;
+  if (digits.count != 0 && (at == text.size() || !NumberGoesOn(text[at]))) return digits.value;
+  return ToInt32(TextToNumber(text));
 }
 
 std::int32_t ToInt32(double value) {

@@ -14,6 +14,10 @@ double TextToNumber(std::string_view text);
 std::int16_t ToInt16(double value);
 std::int32_t ToInt32(double value);
 
+// A figure of the log: ToInt32(TextToNumber(text)), with the usual figure,
+// a few digits after blanks, read straight.
+std::int32_t ReadFigure(std::string_view text);
+
 // A sign place (blank or "-") and the decimal digits.
 std::string NumberText(std::int32_t value);
 

@@ -70,11 +70,4 @@ std::string JoinText(std::string_view first, std::string_view second) {
   return joined;
 }
 
-int CompareText(std::string_view first, std::string_view second) {
-  // string_view compares through char_traits<char>, which orders bytes as
-  // unsigned char, as code page 437 needs.
-  const int order = first.compare(second);
-  return (order > 0) - (order < 0);
-}
-
 }  // namespace corvane

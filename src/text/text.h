@@ -19,9 +19,6 @@ std::string TrimRight(std::string_view text);
 std::string UpperText(std::string_view text);
 std::string JoinText(std::string_view first, std::string_view second);
 
-// Byte order with bytes taken as unsigned; negative, zero or positive.
-int CompareText(std::string_view first, std::string_view second);
-
 // Only a to z are letters; bytes from 128 up never change.
 constexpr char UpperLetter(char byte) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - ('a' - 'A')) : byte;

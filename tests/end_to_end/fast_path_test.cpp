@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "io/descriptor.h"
 #include "io/text_file.h"
 #include "stats/daily_report.h"
-#include "stats/log_scan.h"
+#include "stats/plain_line_treatment.h"
+#include "stats/session_assembler.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -92,7 +94,7 @@ std::string ReportByPlainLoop(const std::string& log_path, const std::string& re
   OpenTextFile(report_path, report, OpenMode::Writing);
   DailyReport daily_report(report, "n/a");
   SessionAssembler assembler(daily_report);
-  while (!AtEndOfFile(log)) assembler.TreatLineByTheTable(ReadLine(log));
+  while (!AtEndOfFile(log)) TreatLineByTheTable(assembler, ReadLine(log));
   CloseChannels({log, report});
   return testing::ReadBytes(report_path);
 }
@@ -124,8 +126,6 @@ TEST(FastPath, ReportEqualsThePlainLineByLineReading) {
 
 // The bytes around the edge of the program's first two read blocks: the
 // fast path hands out no line that touches it.
-constexpr std::size_t kBlockEdge = std::size_t{64} * 1024;
-
 struct EdgeCase {
   const char* name;
   std::string before_edge;
@@ -145,13 +145,13 @@ std::string LogAcrossTheEdge(const EdgeCase& edge_case) {
   const std::string padding_line = "  05 Mar 21:18:00 XFER \r\n";
   std::string log;
   while (log.size() + session.size() + padding_line.size() + edge_case.before_edge.size() <=
-         kBlockEdge) {
+         kBlockSize) {
     log += session;
   }
-  const std::size_t padding = kBlockEdge - log.size() - edge_case.before_edge.size();
+  const std::size_t padding = kBlockSize - log.size() - edge_case.before_edge.size();
   log += padding_line.substr(0, 23) + std::string(padding - padding_line.size(), 'x') + "\r\n";
   log += edge_case.before_edge;
-  EXPECT_EQ(log.size(), kBlockEdge) << edge_case.name;
+  EXPECT_EQ(log.size(), kBlockSize) << edge_case.name;
   log += edge_case.after_edge;
   for (int i = 0; i < 400; ++i) log += session;
   return log;

@@ -108,12 +108,16 @@ struct Outcome {
   std::optional<ErrorCode> error;
 };
 
+struct LineList {
+  void LineRead(std::string_view line) { lines.emplace_back(line); }
+  std::vector<std::string>& lines;
+};
+
 Outcome LinesFrom(std::unique_ptr<BlockSource> raw) {
   LineReader reader(std::make_unique<RecognisingSource>(std::move(raw)));
   Outcome outcome;
-  outcome.error = RaisedBy([&] {
-    while (!reader.AtEnd()) outcome.lines.emplace_back(reader.NextLine());
-  });
+  LineList list{outcome.lines};
+  outcome.error = RaisedBy([&] { reader.ForEachLine(list); });
   return outcome;
 }
 

@@ -63,11 +63,6 @@ TEST_P(LineReaderRules, InPlaceAndGatheredLinesAgreeWithTheTable) {
   const auto& [line_case, chunk, search] = GetParam();
   if (!CpuCanSearch(search)) GTEST_SKIP() << "this CPU cannot make the search";
 
-  LineReader in_place = ReaderOf(line_case.bytes, chunk, search);
-  std::vector<std::string> lines;
-  while (!in_place.AtEnd()) lines.emplace_back(in_place.NextLine());
-  EXPECT_EQ(lines, line_case.lines);
-
   LineReader every_line = ReaderOf(line_case.bytes, chunk, search);
   LineList list;
   every_line.ForEachLine(list);
@@ -83,13 +78,12 @@ TEST_P(LineReaderRules, InPlaceAndGatheredLinesAgreeWithTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineReaderRules,
-    ::testing::Combine(::testing::ValuesIn(kLineCases),
-                       ::testing::Values(1, 2, 3, LineReader::kBlockSize),
+    ::testing::Combine(::testing::ValuesIn(kLineCases), ::testing::Values(1, 2, 3, kBlockSize),
                        ::testing::ValuesIn(kSearches)),
     [](const ::testing::TestParamInfo<LineReaderRules::ParamType>& param_info) {
       const std::size_t chunk = std::get<1>(param_info.param);
       return std::get<0>(param_info.param).name + "_Chunk" +
-             (chunk == LineReader::kBlockSize ? "Block" : std::to_string(chunk)) + "_" +
+             (chunk == kBlockSize ? "Block" : std::to_string(chunk)) + "_" +
              NameOf(std::get<2>(param_info.param));
     });
 
@@ -128,13 +122,13 @@ std::string SprinkledLines(std::size_t size) {
 
 TEST(LineReader, EveryLineAgreesWithThePlainLoopOnLongInput) {
   const std::string bytes = SprinkledLines(300000);
-  LineReader plain = ReaderOf(bytes, LineReader::kBlockSize, ByteSearch::Plain);
+  LineReader plain = ReaderOf(bytes, kBlockSize, ByteSearch::Plain);
   const std::vector<std::string> expected = GatheredLines(plain);
   ASSERT_GT(expected.size(), 3000u);
   for (const ByteSearch search : kSearches) {
     if (!CpuCanSearch(search)) continue;
-    for (const std::size_t chunk : {std::size_t{63}, std::size_t{64}, std::size_t{65},
-                                    std::size_t{4097}, LineReader::kBlockSize}) {
+    for (const std::size_t chunk :
+         {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{4097}, kBlockSize}) {
       LineReader reader = ReaderOf(bytes, chunk, search);
       LineList list;
       reader.ForEachLine(list);
@@ -154,12 +148,7 @@ TEST(LineReader, CrLfAcrossTheEdgesOfAWordAndABlock) {
     const std::vector<std::string> expected = {first, "y\n\r\n\rz", first};
     for (const ByteSearch search : kSearches) {
       if (!CpuCanSearch(search)) continue;
-      for (const std::size_t chunk : {std::size_t{64}, std::size_t{65}, LineReader::kBlockSize}) {
-        LineReader in_place = ReaderOf(bytes, chunk, search);
-        std::vector<std::string> lines;
-        while (!in_place.AtEnd()) lines.emplace_back(in_place.NextLine());
-        EXPECT_EQ(lines, expected) << length << ", " << NameOf(search) << ", chunks of " << chunk;
-
+      for (const std::size_t chunk : {std::size_t{64}, std::size_t{65}, kBlockSize}) {
         LineReader every_line = ReaderOf(bytes, chunk, search);
         LineList list;
         every_line.ForEachLine(list);
@@ -175,25 +164,12 @@ TEST(LineReader, CrLfAcrossTheEdgesOfAWordAndABlock) {
 TEST(LineReader, LongestLineAndOneByteMore) {
   const std::string longest(32767, 'x');
   const std::string bytes = longest + "\r\n" + longest + "y\r\n";
-  for (const std::size_t chunk : {std::size_t{1000}, LineReader::kBlockSize}) {
-    LineReader reader = ReaderOf(bytes, chunk);
-    EXPECT_EQ(reader.NextLine(), longest);
-    EXPECT_EQ(RaisedBy([&] { reader.NextLine(); }), ErrorCode::ArgumentOutOfRange);
-
+  for (const std::size_t chunk : {std::size_t{1000}, kBlockSize}) {
     LineReader every_line = ReaderOf(bytes, chunk);
     LineList list;
     EXPECT_EQ(RaisedBy([&] { every_line.ForEachLine(list); }), ErrorCode::ArgumentOutOfRange);
     EXPECT_EQ(list.lines, std::vector<std::string>{longest});
   }
-}
-
-TEST(LineReader, InPlaceLineStaysValidUntilTheNextCall) {
-  LineReader reader = ReaderOf("first\r\nsecond\r\n", LineReader::kBlockSize);
-  const std::string_view first = reader.NextLine();
-  EXPECT_EQ(first, "first");
-  EXPECT_FALSE(reader.AtEnd());
-  EXPECT_EQ(first, "first");
-  EXPECT_EQ(reader.NextLine(), "second");
 }
 
 }  // namespace

@@ -4,8 +4,14 @@
 
 #include <string>
 
+#include "support/plain_columns.h"
+
 namespace corvane {
 namespace {
+
+using testing::Int16OrMissing;
+using testing::Int32OrMissing;
+using testing::TwoDigits;
 
 TEST(AlignRight, PadsInFrontAndCutsFromTheStart) {
   EXPECT_EQ(AlignRight("18432", 9), "    18432");

@@ -8,11 +8,15 @@
 
 #include "io/text_file.h"
 #include "stats/columns.h"
+#include "support/plain_columns.h"
 #include "support/temp_dir.h"
 #include "text/numbers.h"
 
 namespace corvane {
 namespace {
+
+using testing::Int32OrMissing;
+using testing::TwoDigits;
 
 constexpr std::string_view kSeparator =
     "  ---  ----- -----  --------------  -------- --------  ----- ------";

@@ -208,6 +208,32 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{-2147483648.6, std::nullopt}, RoundCase{4294967295.0, std::nullopt},
                       RoundCase{INFINITY, std::nullopt}, RoundCase{NAN, std::nullopt}));
 
+// The fast reading of a log's figure against the rules it shortcuts: the
+// same value or the same error, for the usual figures and every way a
+// number can go on past its first digits (texts of fewer and more than
+// eight bytes, so both readings of the digits are met).
+TEST(ReadFigure, AgreesWithTheRules) {
+  const std::string texts[] = {
+      "",           " ",          "187",           "187 System: x", "  14400/ARQ", "18432 Sent:",
+      "0",          "00000000",   "12345678",      "123456789",     "12345678 9",  "1234567 8",
+      "99999999/",  "7.5",        "7 .5",          "7e3",           "7 E3",        "7d1 x",
+      "42%",        "42 %",       "42&",           "70000%",        "&H10 x",      "-5 x",
+      "+5",         "\t5",        "5\t6",          "5\r6",          "5\n",         "x5",
+      "3000000000", "2147483647", "2147483648",    "5/6",           "5 /6 7.5",    "1\x1a",
+      "12 3",       "12  ",       "1234567890123",
+  };
+  for (const std::string& text : texts) {
+    std::int32_t by_the_rules = 0;
+    const std::optional<ErrorCode> rules_error =
+        RaisedBy([&] { by_the_rules = ToInt32(TextToNumber(text)); });
+    std::int32_t read = 0;
+    EXPECT_EQ(RaisedBy([&] { read = ReadFigure(text); }), rules_error) << text;
+    if (!rules_error) {
+      EXPECT_EQ(read, by_the_rules) << text;
+    }
+  }
+}
+
 TEST(NumberText, WritesSignPlaceAndDigits) {
   const std::vector<std::pair<std::int32_t, std::string>> cases = {
       {0, " 0"},

@@ -64,14 +64,5 @@ TEST(JoinText, LongestTextIs32767Bytes) {
             ErrorCode::ArgumentOutOfRange);
 }
 
-TEST(CompareText, BytesAreUnsignedAndEverythingCounts) {
-  EXPECT_NE(CompareText("XYZ", "XYZ "), 0);
-  EXPECT_NE(CompareText("xyz", "XYZ"), 0);
-  EXPECT_EQ(CompareText("", ""), 0);
-  EXPECT_LT(CompareText("a", "\x82"), 0);
-  EXPECT_LT(CompareText("ab", "abc"), 0);
-  EXPECT_GT(CompareText("b", "abc"), 0);
-}
-
 }  // namespace
 }  // namespace corvane

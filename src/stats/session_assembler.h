@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "io/text_file.h"
+#include "stats/binkley_line.h"
+#include "stats/session_record.h"
+
+namespace corvane {
+
+// The opening words of the six kinds of message, as numbers of four bytes
+// in the machine's own order, for a test of the whole word at once.
+namespace opening_words {
+
+constexpr std::uint32_t Word(std::string_view four) {
+  return std::bit_cast<std::uint32_t>(std::array<char, 4>{four[0], four[1], four[2], four[3]});
+}
+inline std::uint32_t WordAt(const char* bytes) {
+  std::uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// OR 0x20 makes A to Z lower case and leaves a to z and the blank as they
+// are, so each kind's opening word folds to one of these. Other bytes may
+// fold onto them too (a NUL onto the blank): such a line is passed over by
+// the kind's own test.
+inline constexpr std::uint32_t kFold = Word("    ");
+inline constexpr std::uint32_t kRing = Word("ring");
+inline constexpr std::uint32_t kNoDial = Word("no d");
+inline constexpr std::uint32_t kDialing = Word("dial");
+inline constexpr std::uint32_t kConnect = Word("conn");
+inline constexpr std::uint32_t kTotals = Word("rece");
+inline constexpr std::uint32_t kClosing = Word("seco");
+inline constexpr std::uint32_t kBink = Word(binkley_line::kTag);
+
+// The six folded words, each at its own one of eight places that a
+// multiply picks, so that a line's word is compared with the one word it
+// could be. Every folded byte has 0x20 set, so no word equals an empty
+// place's 0.
+struct Places {
+  std::uint32_t multiplier = 0;
+  std::array<std::uint32_t, 8> words{};
+};
+constexpr std::size_t PlaceOf(std::uint32_t word, std::uint32_t multiplier) {
+  return (word * multiplier) >> 29;
+}
+consteval Places SpreadOverPlaces() {
+  const std::array<std::uint32_t, 6> kinds = {kRing,    kNoDial, kDialing,
+                                              kConnect, kTotals, kClosing};
+  for (std::uint32_t multiplier = 1;; multiplier += 2) {
+    Places places{multiplier, {}};
+    bool apart = true;
+    for (const std::uint32_t kind : kinds) {
+      std::uint32_t& place = places.words[PlaceOf(kind, multiplier)];
+      apart = apart && place == 0;
+      place = kind;
+    }
+    if (apart) return places;
+  }
+}
+inline constexpr Places kPlaces = SpreadOverPlaces();
+inline bool IsAKindsWord(std::uint32_t folded) {
+  return kPlaces.words[PlaceOf(folded, kPlaces.multiplier)] == folded;
+}
+
+}  // namespace opening_words
+
+// Assembles sessions from log lines: each kind of line sets its part of
+// the record, and the closing line hands the record to the sink.
+class SessionAssembler final : public LineVisitor {
+ public:
+  explicit SessionAssembler(SessionSink& sink) : sink_(sink) {}
+
+  // Most lines of a log are of no kind; they are passed over by one test
+  // with no branch inside, and the rest go to the one kind their opening
+  // word can be.
+  void LineRead(std::string_view line) override {
+    if (MayBeOfAKind(line)) TreatLineOfAKind(line);
+  }
+
+  // What each kind does to the record, whichever path found the values
+  // (LineRead, or the plain TreatLineByTheTable it is tested against).
+  void SetDirection(std::string_view direction);
+  void TakeConnect(std::int32_t speed, std::string_view start_time);
+  void TakeTotals(std::int32_t received, std::int32_t sent);
+  void CloseSession(std::string_view day, std::string_view end_time, std::int32_t seconds,
+                    std::string_view system, std::string_view system_text);
+
+  static constexpr std::string_view kInbound = "In ";
+  static constexpr std::string_view kOutbound = "Out";
+
+ private:
+  // False only for a line that no kind's test can pass: a tag other than
+  // "BINK", a message shorter than every opening word, or one whose first
+  // four bytes begin none of them.
+  static bool MayBeOfAKind(std::string_view line) {
+    using namespace opening_words;
+    using namespace binkley_line;
+    if (line.size() < kMessageOffset + 4) return false;
+    const bool tagged = WordAt(line.data() + kTagOffset) == kBink;
+    return tagged & IsAKindsWord(WordAt(line.data() + kMessageOffset) | kFold);
+  }
+
+  void TreatLineOfAKind(std::string_view line);
+  void TreatTotalsLine(std::string_view message);
+  void TreatClosingLine(std::string_view line, std::string_view message);
+
+  SessionSink& sink_;
+  SessionRecord record_;
+};
+
+}  // namespace corvane
