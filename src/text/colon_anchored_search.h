@@ -28,8 +28,18 @@ consteval std::size_t FirstPossiblePlace() {
   }
 }
 
+// A loop of its own: string_view's find is not a constant expression in a
+// build with the undefined-behaviour sanitizer.
 template <UpperWords kPattern>
-inline constexpr std::size_t kColonIn = kPattern.View().find(':');
+consteval std::size_t ColonIn() {
+  for (std::size_t i = 0; i < kPattern.kSize; ++i) {
+    if (kPattern.bytes[i] == ':') return i;
+  }
+  return std::string_view::npos;
+}
+
+template <UpperWords kPattern>
+inline constexpr std::size_t kColonIn = ColonIn<kPattern>();
 
 // The first candidate colon: the pattern's own colon at its first
 // possible place.
