@@ -6,7 +6,7 @@
 # after a good run, and a failed run's console lines reach cron's mail or
 # logrotate's error output. The crontab's time is the timer's; logrotate -d
 # finds nothing wrong in the snippet, and systemd-analyze, where it exists,
-# nothing in the units.
+# nothing in the units. The README's nightly section shows the files' lines.
 # EXAMPLE_DIR holds the bundled example (CORVANE.CFG and the files it names),
 # UNITS_DIR the nightly job's files: examples/ twice in the source tree.
 # Usage: nightly_check.sh CORVANE EXAMPLE_DIR UNITS_DIR
@@ -180,6 +180,34 @@ if command -v systemd-analyze >/dev/null 2>&1; then
   fi
 else
   echo "systemd-analyze not found; the units' syntax is not verified"
+fi
+
+# The README's nightly section shows the files' own lines: each line of
+# its examples (four blanks in) stands in one of the job's files, as it is
+# or commented out, and its logrotate block is the snippet without its
+# comments. The README is beside the example when installed, one folder up
+# in the source tree.
+readme=$examples/README.md
+[ -f "$readme" ] || readme=$examples/../README.md
+if [ -f "$readme" ]; then
+  sed -n '/^## Run it every night/,/^## /p' "$readme" >"$work/nightly.md"
+  grep '^    [^ #]' "$work/nightly.md" | sed 's/^    //' >"$work/shown.txt"
+  cat "$units/corvane-nightly.service" "$units/corvane-nightly.timer" \
+    "$units/corvane-nightly.crontab" "$snippet" | sed 's/^#//' >"$work/job-lines.txt"
+  while IFS= read -r line; do
+    case $line in
+      sudo\ * | systemctl\ * | journalctl\ * | corvane\ * | logrotate\ *) continue ;;
+    esac
+    grep -qxF -- "$line" "$work/job-lines.txt" ||
+      fail "the README shows a line that no file of the job holds: $line"
+  done <"$work/shown.txt"
+  sed -n '/^    \/srv\/fido\/binkley.log {$/,/^    }$/p' "$work/nightly.md" |
+    sed 's/^    //' >"$work/shown.logrotate"
+  grep -v '^[[:space:]]*#' "$snippet" >"$work/snippet.logrotate"
+  cmp -s "$work/shown.logrotate" "$work/snippet.logrotate" ||
+    fail "the README's logrotate block is not the snippet: $(diff "$work/shown.logrotate" "$work/snippet.logrotate")"
+else
+  echo "README.md not found; its nightly section is not compared"
 fi
 
 [ "$failures" -eq 0 ] || exit 1
