@@ -14,6 +14,7 @@
 #include "driver/error_trap.h"
 #include "driver/file_opening.h"
 #include "driver/report_extensions.h"
+#include "driver/run_date.h"
 #include "io/console.h"
 #include "io/descriptor.h"
 #include "io/interruption.h"
@@ -197,7 +198,7 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
   if (options.dry_run) CheckTheRun(settings, config.path_as_written);
   SavedReport saved_report;
   const Channel report_channel = OpenReport(settings, config.path_as_written, saved_report);
-  ReportExtensions extensions(settings, config.path_as_written);
+  ReportExtensions extensions(settings, config.path_as_written, RunDateOf(options.today));
 
   if (!settings.HeaderPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating header ", settings.HeaderPath)));

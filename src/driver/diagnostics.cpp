@@ -116,6 +116,7 @@ constexpr Row kTable[] = {
     // Configuration problems: the file and line come first.
     {Of(ConfigProblem::UnrecognisedKeyword), "unrecognised keyword"},
     {Of(ConfigProblem::UnrecognisedTotalsValue), "unrecognised TOTALS value"},
+    {Of(ConfigProblem::BadDaysValue), "DAYS takes a whole number from 0 to 366, not"},
     {Of(ConfigProblem::LogPathMissing), "no CORVANE line names the Binkley log"},
     {Of(ConfigProblem::ReportPathMissing), "no MSG line names the report"},
     // Usage errors, each followed by the usage text.

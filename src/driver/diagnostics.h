@@ -18,6 +18,7 @@ void DiagnoseRuntimeError(const RuntimeError& error);
 enum class ConfigProblem {
   UnrecognisedKeyword,
   UnrecognisedTotalsValue,
+  BadDaysValue,
   LogPathMissing,
   ReportPathMissing,
 };
