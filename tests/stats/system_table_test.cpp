@@ -8,7 +8,7 @@
 namespace corvane {
 namespace {
 
-SessionRecord SessionWith(std::string system, std::int32_t received) {
+SessionRecord SessionWith(const std::string& system, std::int32_t received) {
   SessionRecord record;
   record.SystemText = system;
   record.System = system.substr(0, system.find('@'));
