@@ -209,7 +209,11 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
   SessionCounter counter(extensions.SinkFor(report_channel, report));
   const std::uint64_t lines_read = ScanCounting(log_channel, counter);
   CloseChannels({log_channel});
-  if (lines_read > 0 && counter.Count() == 0) WarnNoSession(settings.LogPathAsWritten, lines_read);
+  if (lines_read > 0 && counter.Count() == 0) {
+    WarnNoSession(settings.LogPathAsWritten, lines_read);
+  } else if (const std::optional<DayWindow> window = extensions.EmptyWindow()) {
+    WarnNoSessionInWindow(settings.LogPathAsWritten, counter.Count(), *window);
+  }
   extensions.FinishScan();
 
   if (!settings.FooterPath.empty()) {

@@ -25,6 +25,7 @@ enum class Kind : std::uint8_t { Reason, SystemError, Code, Config, Usage, Role,
 enum class Message {
   Warning,
   NoSession,
+  NoneInWindow,
   LookedUpIn,
   StartOutOfMemory,
   StartSetUpFailed,
@@ -138,6 +139,7 @@ constexpr Row kTable[] = {
     // The rest.
     {Of(Message::Warning), "warning"},
     {Of(Message::NoSession), "lines read, no session found"},
+    {Of(Message::NoneInWindow), "session(s) found, none in the days"},
     {Of(Message::LookedUpIn), "looked up in"},
     {Of(Message::StartOutOfMemory), "out of memory at start"},
     {Of(Message::StartSetUpFailed), "the program cannot be set up"},
@@ -272,6 +274,12 @@ void DiagnoseInterruption(int signal_number) {
 void WarnNoSession(std::string_view log_path, std::uint64_t lines_read) {
   WriteDiagnostic(std::string(TextOf(Message::Warning)) + ": " + std::string(log_path) + ": " +
                   JoinWords(std::to_string(lines_read), TextOf(Message::NoSession)));
+}
+
+void WarnNoSessionInWindow(std::string_view log_path, std::uint64_t sessions, DayWindow window) {
+  WriteDiagnostic(std::string(TextOf(Message::Warning)) + ": " + std::string(log_path) + ": " +
+                  JoinWords(JoinWords(std::to_string(sessions), TextOf(Message::NoneInWindow)),
+                            IsoDateText(window.first) + " to " + IsoDateText(window.last)));
 }
 
 void DiagnoseUsage(UsageProblem problem, std::string_view word) {

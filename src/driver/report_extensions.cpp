@@ -60,6 +60,11 @@ SessionSink& ReportExtensions::SinkFor(Channel report, DailyReport& daily_report
   return *sink;
 }
 
+std::optional<DayWindow> ReportExtensions::EmptyWindow() const {
+  if (window_filter_ && window_filter_->Kept() == 0) return window_;
+  return std::nullopt;
+}
+
 void ReportExtensions::FinishScan() {
   if (csv_channel_) CloseChannels({*csv_channel_});
   if (totals_) totals_->WriteClosingTotals();

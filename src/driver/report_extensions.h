@@ -33,6 +33,10 @@ class ReportExtensions {
   // window of days stands in front of the report and the CSV alike.
   SessionSink& SinkFor(Channel report, DailyReport& daily_report);
 
+  // With DAYS, the window the sessions were kept in when it kept none of
+  // those the log gave.
+  std::optional<DayWindow> EmptyWindow() const;
+
   // After the scan, before the footer: closes the CSV and writes the
   // closing totals.
   void FinishScan();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "stats/day_date.h"
 #include "stats/session_record.h"
 
@@ -15,10 +17,14 @@ class SessionWindow : public SessionSink {
 
   void SessionEnded(const SessionRecord& record) override;
 
+  // The sessions that went on.
+  std::uint64_t Kept() const { return kept_; }
+
  private:
   DayWindow window_;
   DayDating dating_;
   SessionSink& next_;
+  std::uint64_t kept_ = 0;
 };
 
 }  // namespace corvane

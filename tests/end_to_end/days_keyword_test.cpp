@@ -156,6 +156,13 @@ TEST(DaysKeyword, TheWindowKeepsTheDaysBeforeTheRun) {
     EXPECT_EQ(RowsPerDay(site.Read("report.txt")), expected);
     if (c.kept.empty()) {
       EXPECT_EQ(site.Read("report.txt"), Example("header.txt") + Example("footer.txt"));
+      // The job says so rather than post an empty report in silence.
+      EXPECT_TRUE(run.standard_error.starts_with("corvane: warning: binkley.log: "))
+          << run.standard_error;
+      EXPECT_NE(run.standard_error.find(" none in the days "), std::string::npos)
+          << run.standard_error;
+    } else {
+      EXPECT_EQ(run.standard_error, "");
     }
   }
 }
