@@ -18,6 +18,9 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.service"
   "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.timer"
   "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.crontab"
+  "${PROJECT_SOURCE_DIR}/examples/nightly.cfg"
+  "${PROJECT_SOURCE_DIR}/examples/corvane.logrotate"
+  "${PROJECT_SOURCE_DIR}/examples/rotated.cfg"
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # A Debian package wants its manual page and changelog compressed; a plain

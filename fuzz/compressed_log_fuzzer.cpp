@@ -22,7 +22,7 @@
 namespace {
 
 using corvane::ErrorCode;
-using corvane::ErrorDetail;
+using corvane::FailureReason;
 using corvane::RuntimeError;
 using corvane::fuzz::Check;
 
@@ -34,7 +34,7 @@ constexpr std::size_t kLineBytesRead = std::size_t{4} << 20;
 
 struct Reading {
   ErrorCode code = ErrorCode::Interrupted;  // none
-  ErrorDetail detail = ErrorDetail::None;
+  FailureReason reason = FailureReason::None;
   bool failed = false;
 };
 
@@ -56,7 +56,7 @@ Reading ScanInto(std::string_view log_path, const std::string& report_path) {
     corvane::fuzz::RequireCode(
         error, {ErrorCode::ArgumentOutOfRange, ErrorCode::Overflow, ErrorCode::TypeMismatch,
                 ErrorCode::DeviceError, ErrorCode::OutOfBufferMemory});
-    reading = {error.Code(), error.Detail(), true};
+    reading = {error.Code(), error.Cause().reason, true};
   }
   corvane::CloseChannels({kLog, kReport});
   return reading;
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Reading from_pipe = ScanFromPipe(bytes, chunk, pipe_report);
 
   Check(from_file.failed == from_pipe.failed && from_file.code == from_pipe.code &&
-            from_file.detail == from_pipe.detail,
+            from_file.reason == from_pipe.reason,
         "a file and a pipe of the same bytes stop with different errors");
   Check(corvane::fuzz::ReadBytes(file_report) == corvane::fuzz::ReadBytes(pipe_report),
         "a file and a pipe of the same bytes give different reports");

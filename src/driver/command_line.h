@@ -1,13 +1,40 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "stats/day_date.h"
 
 namespace corvane {
 
-// The program's arguments joined by single blanks, cut at a carriage
-// return and trimmed, letter case as given.
-std::string ArgumentText(int argument_count, const char* const* arguments);
+// "--help" or "--version", which print and end without touching a file.
+enum class InfoRequest { None, Help, Version };
+
+struct UsageFailure {
+  UsageProblem problem;
+  std::string word;
+};
+
+// The options, taken out of the command line before the "-C" rule sees
+// it, and the words left for that rule.
+struct CommandOptions {
+  InfoRequest info = InfoRequest::None;
+  bool quiet = false;
+  bool dry_run = false;
+  std::optional<DayDate> today;
+  // The first word that is no option, nor a "-C" form, nor the word
+  // behind a "-C"; the run then ends as a usage error.
+  std::optional<UsageFailure> usage_failure;
+  std::vector<std::string> words;
+};
+CommandOptions CommandOptionsFrom(int argument_count, const char* const* arguments);
+
+// The words joined by single blanks, cut at a carriage return and trimmed,
+// letter case as given.
+std::string ArgumentText(const std::vector<std::string>& words);
 
 // "CORVANE.CFG" unless "-C" names another file. The "-C" is found in the
 // upper-case CommandText; the path keeps the case it was typed in for the
@@ -18,10 +45,5 @@ struct ConfigChoice {
   bool named_on_command_line = false;
 };
 ConfigChoice ConfigPathFrom(std::string_view argument_text);
-
-// "--help" or "--version" as the one and only argument, which print and
-// end without touching a file.
-enum class InfoRequest { None, Help, Version };
-InfoRequest InfoRequestFrom(int argument_count, const char* const* arguments);
 
 }  // namespace corvane

@@ -10,9 +10,11 @@
 
 #include "driver/command_line.h"
 #include "driver/configuration.h"
+#include "driver/diagnostics.h"
 #include "driver/error_trap.h"
 #include "driver/file_opening.h"
 #include "driver/report_extensions.h"
+#include "driver/run_date.h"
 #include "io/console.h"
 #include "io/descriptor.h"
 #include "io/interruption.h"
@@ -31,18 +33,26 @@ constexpr std::string_view kVersion = "v0.04";
 constexpr std::string_view kMakersNotice =
     " - Binkley session report, (c) 2026 the Corvane developers";
 constexpr std::string_view kUsage =
-    "Usage: corvane [-C config-file]\n"
+    "Usage: corvane [-q] [-n] [--today YYYY-MM-DD] [-C config-file]\n"
+    "       corvane --help | --version\n"
     "\n"
     "Reads the Binkley log that the configuration names and writes its mail\n"
     "sessions, day by day, into the report it names. The configuration is\n"
     "CORVANE.CFG in the working directory unless -C names another file;\n"
     "relative paths in it are relative to the working directory.\n"
     "\n"
-    "  -C FILE     read the configuration from FILE\n"
-    "  --help      show this text and exit\n"
-    "  --version   show the version and exit\n"
+    "  -C FILE            read the configuration from FILE\n"
+    "  -q, --quiet        show no banner and no status lines; errors still show\n"
+    "  -n, --dry-run      open the files for reading and check that the report\n"
+    "                     could be written, then stop; nothing is written\n"
+    "  --today YYYY-MM-DD take this date as today's\n"
+    "  -h, --help         show this text and exit\n"
+    "  --version          show the version and exit\n"
     "\n"
-    "Exit status: 0 done, 1 configuration errors, 2 runtime error, 3 fatal stop.\n"
+    "Failures are also told on standard error, one line each.\n"
+    "\n"
+    "Exit status: 0 done, 1 configuration errors, 2 runtime error, 3 fatal stop,\n"
+    "64 usage error.\n"
     "See corvane(1).\n";
 
 // The report, and whether a header or footer is the report itself.
@@ -53,6 +63,22 @@ struct OpenedReport {
 };
 
 std::string StatusLine(std::string_view text) { return JoinText(kStatusMark, text); }
+
+// Counts the sessions on their way to the report, for the warning about a
+// log that gave none.
+class SessionCounter final : public SessionSink {
+ public:
+  explicit SessionCounter(SessionSink& next) : next_(next) {}
+  void SessionEnded(const SessionRecord& record) override {
+    ++count_;
+    next_.SessionEnded(record);
+  }
+  std::uint64_t Count() const { return count_; }
+
+ private:
+  SessionSink& next_;
+  std::uint64_t count_ = 0;
+};
 
 // A closed standard descriptor would be handed to the first file opened,
 // and console lines would land in the report.
@@ -83,17 +109,25 @@ void WriteBanner() {
 
 // Copies every line of the file, unchanged, into the report. A file that
 // is the report itself is read from the copy saved when the report opened.
-void CopyIntoReport(std::string_view path, const OpenedReport& report) {
+void CopyIntoReport(std::string_view path, FileRole role, const OpenedReport& report) {
   const Descriptor* old_contents = report.is_copied ? OldContentsOf(report.channel) : nullptr;
   const Channel copy_channel = old_contents != nullptr && NameTheSameFile(path, report.path)
-                                   ? OpenSavedCopyForReading(*old_contents, path)
-                                   : OpenForReading(path);
+                                   ? OpenSavedCopyForReading(*old_contents, path, role)
+                                   : OpenForReading(path, role);
   std::string copy_line;
   while (!AtEndOfFile(copy_channel)) {
     ReadLineInto(copy_channel, copy_line);
     WriteLine(report.channel, copy_line);
   }
   CloseChannels({copy_channel});
+}
+
+void RequireReportNotConfiguration(const Settings& settings, std::string_view config_path) {
+  AboutToOpen(settings.ReportPathAsWritten, FileRole::Report);
+  if (NameTheSameFile(settings.ReportPathAsWritten, config_path)) {
+    throw RuntimeError(ErrorCode::FileAlreadyOpen,
+                       {.reason = FailureReason::SameFileAsConfiguration});
+  }
 }
 
 // Step 9: the report may be neither the log (the channel table refuses
@@ -107,18 +141,47 @@ OpenedReport OpenReport(const Settings& settings, std::string_view config_path) 
        NameTheSameFile(settings.HeaderPathAsWritten, report.path)) ||
       (!settings.FooterPath.empty() && NameTheSameFile(settings.FooterPathAsWritten, report.path));
   WritingGuard guard;
-  guard.inputs.emplace_back(config_path);
+  guard.inputs.push_back({std::string(config_path), FailureReason::SameFileAsConfiguration});
   guard.saves_old_contents = report.is_copied;
-  report.channel = OpenForWriting(report.path, guard);
+  report.channel = OpenForWriting(report.path, FileRole::Report, guard);
   return report;
 }
 
-[[noreturn]] void MainSequence(int argument_count, const char* const* arguments) {
-  ArmErrorTrap();
-  ShowCursor();
-  WriteBanner();
+// Step 11, and the lines it read. Apart from the main sequence and with
+// all it calls inlined, so that the line loop keeps the kind's test and
+// treatment in itself however large the main sequence grows: left to the
+// inliner, a per-line call cost a tenth more instructions.
+[[gnu::noinline, gnu::flatten]] std::uint64_t ScanCounting(Channel log, SessionSink& sink) {
+  ReadingFrom(log);
+  ScanLog(log, sink);
+  return LinesRead(log);
+}
 
-  const ConfigChoice config = ConfigPathFrom(ArgumentText(argument_count, arguments));
+// A dry run, once the log is open: the report and the CSV are checked as
+// their opens would find them, the header and footer opened for reading in
+// the run's order. Nothing is created, cut or written.
+[[noreturn]] void CheckTheRun(const Settings& settings, std::string_view config_path) {
+  RequireReportNotConfiguration(settings, config_path);
+  CheckForWriting(settings.ReportPathAsWritten, FileRole::Report);
+  ReportExtensions::CheckCsv(settings, config_path);
+  const auto check_reading = [&](const std::string& path, FileRole role) {
+    // One that is the report would be read from the copy saved at its open.
+    if (path.empty() || NameTheSameFile(path, settings.ReportPathAsWritten)) return;
+    CloseChannels({OpenForReading(path, role)});
+  };
+  check_reading(settings.HeaderPathAsWritten, FileRole::Header);
+  check_reading(settings.FooterPathAsWritten, FileRole::Footer);
+  WriteLine(kConsole, StatusLine(JoinText(kProgramName, " dry run complete, nothing written.")));
+  EndProgram(ExitStatus::Normal);
+}
+
+[[noreturn]] void MainSequence(const CommandOptions& options) {
+  ArmErrorTrap();
+  if (options.quiet) QuietConsole();
+  ShowCursor();
+  if (!options.quiet) WriteBanner();
+
+  const ConfigChoice config = ConfigPathFrom(ArgumentText(options.words));
   if (config.named_on_command_line) {
     WriteLine(kConsole, StatusLine(JoinText("Using config file ", config.path)));
   }
@@ -127,24 +190,32 @@ OpenedReport OpenReport(const Settings& settings, std::string_view config_path) 
 
   // The log opens before the report, so a missing log leaves an existing
   // report untouched.
-  const Channel log_channel = OpenForReading(settings.LogPathAsWritten, InputFormat::Recognise);
+  const Channel log_channel =
+      OpenForReading(settings.LogPathAsWritten, FileRole::Log, InputFormat::Recognise);
+  if (options.dry_run) CheckTheRun(settings, config.path_as_written);
   const OpenedReport opened_report = OpenReport(settings, config.path_as_written);
   const Channel report_channel = opened_report.channel;
-  ReportExtensions extensions(settings, config.path_as_written);
+  ReportExtensions extensions(settings, config.path_as_written, RunDateOf(options.today));
 
   if (!settings.HeaderPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating header ", settings.HeaderPath)));
-    CopyIntoReport(settings.HeaderPathAsWritten, opened_report);
+    CopyIntoReport(settings.HeaderPathAsWritten, FileRole::Header, opened_report);
   }
 
   DailyReport report(report_channel, settings.MissingText);
-  ScanLog(log_channel, extensions.SinkFor(report_channel, report));
+  SessionCounter counter(extensions.SinkFor(report_channel, report));
+  const std::uint64_t lines_read = ScanCounting(log_channel, counter);
   CloseChannels({log_channel});
+  if (lines_read > 0 && counter.Count() == 0) {
+    WarnNoSession(settings.LogPathAsWritten, lines_read);
+  } else if (const std::optional<DayWindow> window = extensions.EmptyWindow()) {
+    WarnNoSessionInWindow(settings.LogPathAsWritten, counter.Count(), *window);
+  }
   extensions.FinishScan();
 
   if (!settings.FooterPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating footer ", settings.FooterPath)));
-    CopyIntoReport(settings.FooterPathAsWritten, opened_report);
+    CopyIntoReport(settings.FooterPathAsWritten, FileRole::Footer, opened_report);
   }
   CloseChannels({report_channel});
 
@@ -165,13 +236,15 @@ OpenedReport OpenReport(const Settings& settings, std::string_view config_path) 
 }  // namespace
 
 void RunCorvane(int argument_count, const char* const* arguments) {
-  if (const InfoRequest request = InfoRequestFrom(argument_count, arguments);
-      request != InfoRequest::None) {
-    ShowInfo(request);
+  const CommandOptions options = CommandOptionsFrom(argument_count, arguments);
+  if (options.info != InfoRequest::None) ShowInfo(options.info);
+  if (options.usage_failure) {
+    DiagnoseUsage(options.usage_failure->problem, options.usage_failure->word);
+    std::exit(static_cast<int>(ExitStatus::UsageError));
   }
   StartProgram();
   try {
-    MainSequence(argument_count, arguments);
+    MainSequence(options);
   } catch (const RuntimeError& error) {
     ErrorTrap(error);
   } catch (const std::bad_alloc&) {

@@ -53,6 +53,7 @@ bool CloseRemainingFiles() {
       return failed;
     } catch (const RuntimeError& error) {
       WriteFatalLines(error);
+      DiagnoseRuntimeError(error);
       failed = true;
     }
   }
@@ -92,6 +93,7 @@ void CloseFilesOfAFailedRun() {
   trap_running = true;
   LetSignalsEndTheProcess();
   WriteLine(kConsole, "! Interrupted");
+  DiagnoseInterruption(NotedInterruption());
   CloseFilesOfAFailedRun();
   EndByNotedSignal();
 }
@@ -112,6 +114,7 @@ void ErrorTrap(const RuntimeError& error) {
   if (error.Code() == ErrorCode::FileNotFound) {
     WriteLine(kConsole, JoinText("! File: ", CurrentFileName()));
   }
+  DiagnoseRuntimeError(error);
   CloseFilesOfAFailedRun();
   EndProgram(ExitStatus::RuntimeErrorTrapped);
 }
@@ -123,6 +126,7 @@ void EndProgram(ExitStatus status) {
 
 void FatalExit(const RuntimeError& error) {
   WriteFatalLines(error);
+  DiagnoseRuntimeError(error);
   CloseRemainingFiles();
   std::exit(static_cast<int>(ExitStatus::FatalStop));
 }
@@ -130,6 +134,7 @@ void FatalExit(const RuntimeError& error) {
 void FatalStartupExit(StartupFailure failure) {
   WriteRaw(failure == StartupFailure::OutOfMemory ? "\nOut of memory.\n"
                                                   : "\nRuntime initialisation error.\n");
+  DiagnoseStartupFailure(failure);
   CloseRemainingFiles();
   std::exit(static_cast<int>(ExitStatus::FatalStop));
 }

@@ -28,7 +28,7 @@ std::size_t DescriptorSource::ReadBlock(char* into, std::size_t capacity) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       WaitForInput(descriptor_.Get());
     } else if (errno != EINTR) {
-      throw RuntimeError(ReadFailureCode(errno));
+      RaiseReadFailure(errno);
     }
   }
 }

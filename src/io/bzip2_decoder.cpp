@@ -32,7 +32,7 @@ class Bzip2Decoder : public StreamDecoder {
     if (result == BZ_OK) return false;
     if (result == BZ_MEM_ERROR) throw RuntimeError(ErrorCode::OutOfBufferMemory);
     if (result != BZ_STREAM_END) {
-      throw RuntimeError(ErrorCode::DeviceError, ErrorDetail::DamagedBzip2Data);
+      throw RuntimeError(ErrorCode::DeviceError, {.reason = FailureReason::DamagedBzip2Data});
     }
     // libbz2 reads one stream; the next needs a fresh start.
     BZ2_bzDecompressEnd(&stream_);

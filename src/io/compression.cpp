@@ -93,26 +93,48 @@ bool AllowsZeroPadding(Compression compression) {
   return compression == Compression::Gzip || compression == Compression::Xz;
 }
 
-ErrorDetail DamagedDataOf(Compression compression) {
+FailureReason DamagedDataOf(Compression compression) {
   switch (compression) {
     case Compression::Gzip:
-      return ErrorDetail::DamagedGzipData;
+      return FailureReason::DamagedGzipData;
     case Compression::Bzip2:
-      return ErrorDetail::DamagedBzip2Data;
+      return FailureReason::DamagedBzip2Data;
     case Compression::Xz:
-      return ErrorDetail::DamagedXzData;
+      return FailureReason::DamagedXzData;
     case Compression::Lzma:
-      return ErrorDetail::DamagedLzmaData;
+      return FailureReason::DamagedLzmaData;
     case Compression::Lzip:
-      return ErrorDetail::DamagedLzipData;
+      return FailureReason::DamagedLzipData;
     case Compression::Zstd:
-      return ErrorDetail::DamagedZstdData;
+      return FailureReason::DamagedZstdData;
     case Compression::Lz4:
-      return ErrorDetail::DamagedLz4Data;
+      return FailureReason::DamagedLz4Data;
     case Compression::None:
       break;
   }
-  return ErrorDetail::None;
+  return FailureReason::None;
+}
+
+FailureReason CutShortOf(Compression compression) {
+  switch (compression) {
+    case Compression::Gzip:
+      return FailureReason::GzipDataCutShort;
+    case Compression::Bzip2:
+      return FailureReason::Bzip2DataCutShort;
+    case Compression::Xz:
+      return FailureReason::XzDataCutShort;
+    case Compression::Lzma:
+      return FailureReason::LzmaDataCutShort;
+    case Compression::Lzip:
+      return FailureReason::LzipDataCutShort;
+    case Compression::Zstd:
+      return FailureReason::ZstdDataCutShort;
+    case Compression::Lz4:
+      return FailureReason::Lz4DataCutShort;
+    case Compression::None:
+      break;
+  }
+  return FailureReason::None;
 }
 
 }  // namespace corvane

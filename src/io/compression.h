@@ -23,7 +23,9 @@ inline constexpr std::size_t kLongestSignature = 13;
 // member, and xz's format defines them as stream padding.
 bool AllowsZeroPadding(Compression compression);
 
-// The detail of a damaged or cut-short stream of this compression.
-ErrorDetail DamagedDataOf(Compression compression);
+// Why a stream of this compression failed: its data is damaged, or it
+// ended before the stream did.
+FailureReason DamagedDataOf(Compression compression);
+FailureReason CutShortOf(Compression compression);
 
 }  // namespace corvane

@@ -27,6 +27,9 @@ struct ConsoleState {
   int width = kStreamWidth;
   int column = 0;
   int descriptor = STDOUT_FILENO;
+  bool quiet = false;
+  // A status line begun but not ended, in quiet mode.
+  bool dropping = false;
 };
 
 // The program-wide console.
@@ -47,7 +50,22 @@ void AdvanceColumn(char byte) {
   if (console.route == Route::Screen && console.column >= console.width) console.column = 0;
 }
 
+// In quiet mode: true for text that belongs to a status line.
+bool DroppedAsStatus(std::string_view text, LineEnd line_end) {
+  if (!console.quiet) return false;
+  if (!console.dropping) {
+    if (console.column != 0 || !text.starts_with(kStatusMark)) return false;
+    console.dropping = line_end == LineEnd::No;
+    return true;
+  }
+  console.dropping = false;
+  if (text.starts_with("! ")) return false;
+  console.dropping = line_end == LineEnd::No;
+  return true;
+}
+
 void PutConsoleText(std::string_view text, LineEnd line_end) {
+  if (DroppedAsStatus(text, line_end)) return;
   // Built whole, so that one line goes out in one write.
   std::string shown;
   shown.reserve(text.size() + kShownStatusMark.size() + 2);
@@ -98,6 +116,8 @@ void MoveConsoleToStandardError() {
 }
 
 int ConsoleDescriptor() { return console.descriptor; }
+
+void QuietConsole() { console.quiet = true; }
 
 void ShowCursor() {
   if (console.route == Route::Screen) WriteIgnoringFailures(kShowCursorSequence);

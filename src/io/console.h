@@ -22,6 +22,11 @@ void MoveConsoleToStandardError();
 // The file descriptor the console writes to; the fatal stop writes there too.
 int ConsoleDescriptor();
 
+// From now on status lines are not shown: a line begun with the status mark
+// is dropped to its end, unless an error line goes on in it, which is then
+// shown as a line of its own. Error lines are shown as ever.
+void QuietConsole();
+
 void ShowCursor();
 void WriteText(Console, std::string_view text);
 void WriteLine(Console, std::string_view text);

@@ -52,7 +52,7 @@ void DecodingSource::DecodeInto(DecodeBuffers& buffers, std::size_t capacity) {
     const bool flushing = may_hold_output_;
     // The compressed bytes may end only where a stream ends.
     if (!flushing && begin_ == end_ && !FillInput()) {
-      throw RuntimeError(ErrorCode::DeviceError, DamagedDataOf(compression_));
+      throw RuntimeError(ErrorCode::DeviceError, {.reason = CutShortOf(compression_)});
     }
     buffers.in = input_.get() + begin_;
     buffers.in_size = flushing ? 0 : end_ - begin_;
@@ -64,7 +64,7 @@ void DecodingSource::DecodeInto(DecodeBuffers& buffers, std::size_t capacity) {
     may_hold_output_ = buffers.out_size == 0;
     // A library that neither takes nor gives a byte would be asked forever.
     if (stuck && !flushing && !between_streams_) {
-      throw RuntimeError(ErrorCode::DeviceError, DamagedDataOf(compression_));
+      throw RuntimeError(ErrorCode::DeviceError, {.reason = DamagedDataOf(compression_)});
     }
   }
 }
@@ -94,12 +94,12 @@ bool DecodingSource::AnotherStreamFollows() {
     if (!waiting.empty()) {
       const std::optional<Compression> next = CompressionOf(waiting);
       if (next == compression_) return true;
-      if (next) throw RuntimeError(ErrorCode::DeviceError, ErrorDetail::TrailingData);
+      if (next) throw RuntimeError(ErrorCode::DeviceError, {.reason = FailureReason::TrailingData});
     }
     // Too few bytes to tell yet.
     if (!FillInput()) {
       if (waiting.empty()) return false;
-      throw RuntimeError(ErrorCode::DeviceError, ErrorDetail::TrailingData);
+      throw RuntimeError(ErrorCode::DeviceError, {.reason = FailureReason::TrailingData});
     }
   }
 }

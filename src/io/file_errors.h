@@ -12,4 +12,17 @@ ErrorCode OpenFailureCode(int error, OpenMode mode, DirectoriesOnPath directorie
 ErrorCode ReadFailureCode(int error);
 ErrorCode WriteFailureCode(int error);
 
+// Raise the code with the errno beside it, for the line on standard error.
+// Inlined, so that the error records the failing call's place.
+[[noreturn, gnu::always_inline]] inline void RaiseOpenFailure(int error, OpenMode mode,
+                                                              DirectoriesOnPath directories) {
+  throw RuntimeError(OpenFailureCode(error, mode, directories), {.system_error = error});
+}
+[[noreturn, gnu::always_inline]] inline void RaiseReadFailure(int error) {
+  throw RuntimeError(ReadFailureCode(error), {.system_error = error});
+}
+[[noreturn, gnu::always_inline]] inline void RaiseWriteFailure(int error) {
+  throw RuntimeError(WriteFailureCode(error), {.system_error = error});
+}
+
 }  // namespace corvane

@@ -45,7 +45,7 @@ class GzipDecoder : public StreamDecoder {
       default:
         break;
     }
-    throw RuntimeError(ErrorCode::DeviceError, ErrorDetail::DamagedGzipData);
+    throw RuntimeError(ErrorCode::DeviceError, {.reason = FailureReason::DamagedGzipData});
   }
 
  private:

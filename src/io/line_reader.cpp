@@ -47,7 +47,7 @@ namespace {
 void AppendToLine(std::string& line, const char* bytes, std::size_t count) {
   // Checked before appending, so an endless line never grows past the limit.
   if (count > static_cast<std::size_t>(kMaxTextLength) - line.size())
-    throw RuntimeError(ErrorCode::ArgumentOutOfRange);
+    throw RuntimeError(ErrorCode::ArgumentOutOfRange, {.reason = FailureReason::LineTooLong});
   line.append(bytes, count);
 }
 
@@ -56,6 +56,7 @@ void AppendToLine(std::string& line, const char* bytes, std::size_t count) {
 void LineReader::GatherLine(std::string& line) {
   line.clear();
   if (PeekByte() < 0) throw RuntimeError(ErrorCode::InputPastEnd);
+  ++lines_read_;
   // A CR right after a LF belongs to the line instead of ending it.
   bool after_line_feed = false;
   for (;;) {

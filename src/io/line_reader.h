@@ -25,6 +25,10 @@ class LineReader {
   // True when the next line would find no byte at all.
   bool AtEnd() { return PeekByte() < 0; }
 
+  // The lines handed out so far, the one being handed out included: while
+  // a visitor treats a line, its number in the file.
+  std::uint64_t LinesRead() const { return lines_read_; }
+
   // Hands every line from here to the end of the data to
   // visitor.LineRead(std::string_view), the lines that GatherLine would
   // give. The common line is handed out where it stands in the block; the
@@ -102,16 +106,18 @@ class LineReader {
         // The list holds no LF of a CR LF, so the entry after the CR is the
         // first at or after the next line's start.
         end = specials_[++entry];
-        visitor.LineRead(line);
         ++handed;
+        visitor.LineRead(line);
       }
     } catch (...) {
       position_ = start;
       next_special_ = entry;
+      lines_read_ += handed;
       throw;
     }
     position_ = start;
     next_special_ = entry;
+    lines_read_ += handed;
     return handed;
   }
 
@@ -129,6 +135,7 @@ class LineReader {
   bool more_data_ = true;
   // Where a line that cannot be handed out in place is gathered.
   std::string gathered_;
+  std::uint64_t lines_read_ = 0;
 };
 
 }  // namespace corvane

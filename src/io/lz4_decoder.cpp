@@ -40,7 +40,7 @@ class Lz4Decoder : public StreamDecoder {
     buffers.out += given;
     buffers.out_size -= given;
     if (LZ4F_isError(result)) {
-      throw RuntimeError(ErrorCode::DeviceError, ErrorDetail::DamagedLz4Data);
+      throw RuntimeError(ErrorCode::DeviceError, {.reason = FailureReason::DamagedLz4Data});
     }
     // 0: a frame decoded and handed out; the context is ready for the next.
     wanted_ = result == 0 ? 1 : WithoutNextBlockHeader(result);

@@ -33,11 +33,12 @@ class LzmaDecoder : public StreamDecoder {
         Start();
         return true;
       case LZMA_MEMLIMIT_ERROR:
-        throw RuntimeError(ErrorCode::OutOfBufferMemory, ErrorDetail::DecoderMemoryLimit);
+        throw RuntimeError(ErrorCode::OutOfBufferMemory,
+                           {.reason = FailureReason::DecoderMemoryLimit});
       case LZMA_MEM_ERROR:
         throw RuntimeError(ErrorCode::OutOfBufferMemory);
       default:
-        throw RuntimeError(ErrorCode::DeviceError, DamagedDataOf(compression_));
+        throw RuntimeError(ErrorCode::DeviceError, {.reason = DamagedDataOf(compression_)});
     }
   }
 

@@ -1,6 +1,7 @@
 #include "io/opening.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "io/file_errors.h"
 
@@ -12,7 +13,7 @@ namespace {
 // process's own alone.
 Descriptor CopyOfDescriptor(int standard, OpenMode mode) {
   const int copy = ::fcntl(standard, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) throw RuntimeError(OpenFailureCode(errno, mode, DirectoriesOnPath::Exist));
+  if (copy < 0) RaiseOpenFailure(errno, mode, DirectoriesOnPath::Exist);
   return Descriptor(copy);
 }
 
@@ -30,9 +31,7 @@ StandardStream StandardStreamNamedBy(const ResolvedPath& resolved) {
 Descriptor OpenDiskFileForReading(const ResolvedPath& resolved) {
   const int descriptor =
       OpenRetrying(resolved.system_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) {
-    throw RuntimeError(OpenFailureCode(errno, OpenMode::Reading, resolved.directories));
-  }
+  if (descriptor < 0) RaiseOpenFailure(errno, OpenMode::Reading, resolved.directories);
   return Descriptor(descriptor);
 }
 
@@ -43,9 +42,7 @@ Descriptor OpenDiskFileForReading(const ResolvedPath& resolved) {
 Descriptor OpenDiskFileForWriting(const ResolvedPath& resolved) {
   const int descriptor =
       OpenRetrying(resolved.system_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (descriptor < 0) {
-    throw RuntimeError(OpenFailureCode(errno, OpenMode::Writing, resolved.directories));
-  }
+  if (descriptor < 0) RaiseOpenFailure(errno, OpenMode::Writing, resolved.directories);
   return Descriptor(descriptor);
 }
 
@@ -100,13 +97,42 @@ OpenedFile OpenResolvedPath(const ResolvedPath& resolved, OpenMode mode) {
     opened.descriptor = OpenDiskFileForWriting(resolved);
   }
   if (::fstat(opened.descriptor.Get(), &opened.status) != 0) {
-    throw RuntimeError(OpenFailureCode(errno, mode, DirectoriesOnPath::Exist));
+    RaiseOpenFailure(errno, mode, DirectoriesOnPath::Exist);
   }
-  if (S_ISDIR(opened.status.st_mode)) throw RuntimeError(ErrorCode::PathFileAccessError);
+  if (S_ISDIR(opened.status.st_mode)) {
+    throw RuntimeError(ErrorCode::PathFileAccessError, {.system_error = EISDIR});
+  }
   if (mode == OpenMode::Reading && S_ISREG(opened.status.st_mode)) {
     ::posix_fadvise(opened.descriptor.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   }
   return opened;
+}
+
+void CheckResolvedPathForWriting(const ResolvedPath& resolved) {
+  if (resolved.device != PathDevice::None ||
+      StandardStreamNamedBy(resolved) != StandardStream::None)
+    return;
+  const std::string& path = resolved.system_path;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      throw RuntimeError(ErrorCode::PathFileAccessError, {.system_error = EISDIR});
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      RaiseOpenFailure(errno, OpenMode::Writing, DirectoriesOnPath::Exist);
+    }
+    return;
+  }
+  if (errno != ENOENT || resolved.directories == DirectoriesOnPath::Missing) {
+    RaiseOpenFailure(errno, OpenMode::Writing, resolved.directories);
+  }
+  // A missing file would be created: its directory must take a new entry.
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    RaiseOpenFailure(errno, OpenMode::Writing, DirectoriesOnPath::Exist);
+  }
 }
 
 }  // namespace corvane

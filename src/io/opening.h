@@ -53,4 +53,9 @@ struct OpenedFile {
 // Raises the open's ErrorCode, and 75 for a directory.
 OpenedFile OpenResolvedPath(const ResolvedPath& resolved, OpenMode mode);
 
+// Raises what OpenResolvedPath would for writing, found by access checks on
+// the file and, for a missing one, its directory: nothing is opened, created
+// or cut. A device or standard stream always passes.
+void CheckResolvedPathForWriting(const ResolvedPath& resolved);
+
 }  // namespace corvane

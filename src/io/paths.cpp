@@ -112,16 +112,20 @@ std::optional<std::vector<std::string>> WorkingDirectoryComponents() {
 
 // Resolves the path, or says why it cannot be: the one place that knows
 // the rules, for the raising and the asking form alike.
+struct Failure {
+  ErrorCode code;
+  FailureReason reason;
+};
 struct Resolution {
   ResolvedPath resolved;
-  std::optional<ErrorCode> failure;
+  std::optional<Failure> failure;
 };
 
 Resolution Resolve(std::string_view path) {
-  if (path.empty()) return {{}, ErrorCode::BadFileNameOrChannel};
+  if (path.empty()) return {{}, Failure{ErrorCode::BadFileNameOrChannel, FailureReason::EmptyPath}};
   ResolvedPath resolved;
   const std::optional<PathDevice> device = DeviceOf(path);
-  if (!device) return {{}, ErrorCode::DeviceUnavailable};
+  if (!device) return {{}, Failure{ErrorCode::DeviceUnavailable, FailureReason::UnknownDevice}};
   if (*device != PathDevice::None) {
     resolved.device = *device;
     resolved.full_path = UpperText(path.substr(0, 5));
@@ -138,24 +142,30 @@ Resolution Resolve(std::string_view path) {
     const char drive = UpperLetter(path[0]);
     const std::string variable = std::string("CORVANE_DRIVE_") + drive;
     const char* mapped = std::getenv(variable.c_str());
-    if (mapped == nullptr || *mapped == '\0') return {{}, ErrorCode::DeviceUnavailable};
+    if (mapped == nullptr || *mapped == '\0') {
+      return {{}, Failure{ErrorCode::DeviceUnavailable, FailureReason::DriveNotMapped}};
+    }
     root = mapped;
     shown_prefix = {drive, ':'};
     shown_separator = '\\';
     rest.remove_prefix(2);
   } else if (!IsSeparator(rest.front())) {
     std::optional<std::vector<std::string>> working = WorkingDirectoryComponents();
-    if (!working) return {{}, ErrorCode::DeviceUnavailable};
+    if (!working) return {{}, Failure{ErrorCode::DeviceUnavailable, FailureReason::None}};
     components = std::move(*working);
   }
 
   const std::vector<std::string> written = SplitComponents(rest);
   for (std::size_t i = 0; i < written.size(); ++i) {
     const std::string& component = written[i];
-    if (!IsValidComponent(component, i + 1 == written.size())) return {{}, ErrorCode::BadFileName};
+    if (!IsValidComponent(component, i + 1 == written.size())) {
+      return {{}, Failure{ErrorCode::BadFileName, FailureReason::BadCharacterInName}};
+    }
     if (component == ".") continue;
     if (component == "..") {
-      if (components.empty()) return {{}, ErrorCode::BadFileName};
+      if (components.empty()) {
+        return {{}, Failure{ErrorCode::BadFileName, FailureReason::AboveTheRoot}};
+      }
       components.pop_back();
       continue;
     }
@@ -193,9 +203,27 @@ Resolution Resolve(std::string_view path) {
 
 }  // namespace
 
+std::optional<std::string> LookupDirectory(std::string_view path) {
+  if (path.empty() || IsSeparator(path.front())) return std::nullopt;
+  const std::optional<PathDevice> device = DeviceOf(path);
+  if (device != PathDevice::None) return std::nullopt;
+  if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
+    const char* mapped =
+        std::getenv((std::string("CORVANE_DRIVE_") + UpperLetter(path[0])).c_str());
+    if (mapped == nullptr || *mapped == '\0') return std::nullopt;
+    return std::string(mapped);
+  }
+  std::error_code error;
+  const std::filesystem::path working = std::filesystem::current_path(error);
+  if (error) return std::nullopt;
+  return working.native();
+}
+
 ResolvedPath ResolvePath(std::string_view path) {
   Resolution resolution = Resolve(path);
-  if (resolution.failure) throw RuntimeError(*resolution.failure);
+  if (resolution.failure) {
+    throw RuntimeError(resolution.failure->code, {.reason = resolution.failure->reason});
+  }
   return std::move(resolution.resolved);
 }
 

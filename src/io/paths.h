@@ -34,4 +34,9 @@ ResolvedPath ResolvePath(std::string_view path);
 // ResolvePath would raise.
 std::optional<ResolvedPath> ResolvePathIfValid(std::string_view path);
 
+// The directory a path that is not absolute is looked up from: the working
+// directory, or the directory mapped to its drive letter. None for an
+// absolute path, a device and a drive that is not mapped.
+std::optional<std::string> LookupDirectory(std::string_view path);
+
 }  // namespace corvane

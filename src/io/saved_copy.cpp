@@ -30,9 +30,7 @@ Descriptor CreateUnlinkedFile(const std::string& directory) {
     descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (descriptor >= 0) ::unlink(name.c_str());
   }
-  if (descriptor < 0) {
-    throw RuntimeError(OpenFailureCode(errno, OpenMode::Writing, DirectoriesOnPath::Exist));
-  }
+  if (descriptor < 0) RaiseOpenFailure(errno, OpenMode::Writing, DirectoriesOnPath::Exist);
   return Descriptor(descriptor);
 }
 
@@ -71,19 +69,19 @@ Descriptor SaveCopyOf(const Descriptor& report, const std::string& report_path) 
     original = Descriptor(OpenRetrying(report_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   }
   if (!original.IsOpen()) {
-    throw RuntimeError(OpenFailureCode(errno, OpenMode::Reading, DirectoriesOnPath::Exist));
+    RaiseOpenFailure(errno, OpenMode::Reading, DirectoriesOnPath::Exist);
   }
   Descriptor copy = CreateUnlinkedFile(DirectoryOf(report_path));
   const int error = CopyFromStart(original.Get(), copy.Get(), OnSignal::Stop);
-  if (error < 0) throw RuntimeError(ReadFailureCode(-error));
-  if (error > 0) throw RuntimeError(WriteFailureCode(error));
+  if (error < 0) RaiseReadFailure(-error);
+  if (error > 0) RaiseWriteFailure(error);
   return copy;
 }
 
 Descriptor ReadingFromStart(const Descriptor& saved) {
   Descriptor copy(::fcntl(saved.Get(), F_DUPFD_CLOEXEC, 0));
   if (!copy.IsOpen() || ::lseek(copy.Get(), 0, SEEK_SET) != 0) {
-    throw RuntimeError(ReadFailureCode(errno));
+    RaiseReadFailure(errno);
   }
   return copy;
 }

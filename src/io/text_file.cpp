@@ -58,17 +58,24 @@ ReportWriter& WriterOn(Channel channel) {
   return *file.writer;
 }
 
-// Told by the opened file itself: its device and inode, else its path.
+// Told by the file's device and inode, else its path; the error names the
+// open file, so the diagnostic can say which it is.
 void RequireNotOpenElsewhere(const std::string& full_path,
                              const std::optional<FileIdentity>& identity,
                              const WritingGuard& guard) {
-  for (const std::unique_ptr<TextFile>& file : open_files) {
+  for (Channel channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+    const std::unique_ptr<TextFile>& file = SlotOf(channel);
     if (!file) continue;
     const bool same = identity ? file->identity == identity : file->full_path == full_path;
-    if (same) throw RuntimeError(ErrorCode::FileAlreadyOpen);
+    if (same) {
+      throw RuntimeError(ErrorCode::FileAlreadyOpen,
+                         {.reason = FailureReason::SameFileAsOpenFile, .channel = channel});
+    }
   }
-  for (const std::string& input : guard.inputs) {
-    if (NamesTheFile(input, full_path, identity)) throw RuntimeError(ErrorCode::FileAlreadyOpen);
+  for (const WritingGuard::Input& input : guard.inputs) {
+    if (NamesTheFile(input.path, full_path, identity)) {
+      throw RuntimeError(ErrorCode::FileAlreadyOpen, {.reason = input.reason});
+    }
   }
 }
 
@@ -88,14 +95,16 @@ void RaiseWriteFailure(Channel channel, int error) {
     static_cast<void>(SlotOf(channel)->writer->PutBackOldContents());
     SlotOf(channel).reset();
   }
-  throw RuntimeError(code);
+  throw RuntimeError(code, {.system_error = error, .channel = channel});
 }
 
 void CloseChannel(Channel channel) {
   // Taken out of the table first: the channel is free whatever happens below.
   const std::unique_ptr<TextFile> file = std::move(SlotOf(channel));
   if (!file || !file->writer) return;
-  if (const int error = file->writer->Close()) throw RuntimeError(WriteFailureCode(error));
+  if (const int error = file->writer->Close()) {
+    throw RuntimeError(WriteFailureCode(error), {.system_error = error, .channel = channel});
+  }
 }
 
 }  // namespace
@@ -113,7 +122,9 @@ void OpenTextFile(std::string_view path, Channel channel, OpenMode mode, InputFo
     return;
   }
   const ResolvedPath resolved = ResolvePath(path);
-  if (resolved.device == PathDevice::Screen) throw RuntimeError(ErrorCode::DeviceUnavailable);
+  if (resolved.device == PathDevice::Screen) {
+    throw RuntimeError(ErrorCode::DeviceUnavailable, {.reason = FailureReason::DeviceNotThatWay});
+  }
   if (!IsValidChannel(channel)) throw RuntimeError(ErrorCode::BadFileNameOrChannel);
   if (SlotOf(channel)) throw RuntimeError(ErrorCode::FileAlreadyOpen);
 
@@ -128,7 +139,9 @@ void OpenTextFile(std::string_view path, Channel channel, OpenMode mode, InputFo
 
 void OpenTextFileForWriting(std::string_view path, Channel channel, const WritingGuard& guard) {
   const ResolvedPath resolved = ResolvePath(path);
-  if (resolved.device == PathDevice::Keyboard) throw RuntimeError(ErrorCode::DeviceUnavailable);
+  if (resolved.device == PathDevice::Keyboard) {
+    throw RuntimeError(ErrorCode::DeviceUnavailable, {.reason = FailureReason::DeviceNotThatWay});
+  }
   if (!IsValidChannel(channel)) throw RuntimeError(ErrorCode::BadFileNameOrChannel);
   if (SlotOf(channel)) throw RuntimeError(ErrorCode::FileAlreadyOpen);
 
@@ -151,6 +164,15 @@ void OpenTextFileForWriting(std::string_view path, Channel channel, const Writin
   if (opened.stream == StandardStream::Output) MoveConsoleToStandardError();
 }
 
+void CheckTextFileForWriting(std::string_view path) {
+  const ResolvedPath resolved = ResolvePath(path);
+  if (resolved.device == PathDevice::Keyboard) {
+    throw RuntimeError(ErrorCode::DeviceUnavailable, {.reason = FailureReason::DeviceNotThatWay});
+  }
+  RequireNotOpenElsewhere(resolved.full_path, IdentityBeforeOpen(resolved), {});
+  CheckResolvedPathForWriting(resolved);
+}
+
 const Descriptor* OldContentsOf(Channel channel) {
   const std::optional<Descriptor>& old_contents = WriterOn(channel).OldContents();
   return old_contents ? &*old_contents : nullptr;
@@ -163,7 +185,7 @@ void PutBackOldContents() {
     // Taken out of the table first: the channel is free whatever happens.
     const std::unique_ptr<TextFile> file = std::move(slot);
     if (const int error = file->writer->PutBackOldContents()) {
-      throw RuntimeError(WriteFailureCode(error));
+      throw RuntimeError(WriteFailureCode(error), {.system_error = error, .channel = channel});
     }
   }
 }
@@ -192,6 +214,11 @@ void ReadEveryLine(Channel channel, LineVisitor& visitor) {
   // The lines of the loop of AtEndOfFile and ReadLine, most of them handed
   // out where they stand in the block.
   ReaderOn(channel).ForEachLine(visitor);
+}
+
+std::uint64_t LinesRead(Channel channel) {
+  if (!IsValidChannel(channel) || !SlotOf(channel) || !SlotOf(channel)->reader) return 0;
+  return SlotOf(channel)->reader->LinesRead();
 }
 
 void WriteText(Channel channel, std::string_view text) {

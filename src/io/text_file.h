@@ -9,6 +9,7 @@
 #include "io/descriptor.h"
 #include "io/input_format.h"
 #include "io/open_mode.h"
+#include "text/runtime_error.h"
 
 namespace corvane {
 
@@ -26,10 +27,16 @@ void OpenTextFile(std::string_view path, Channel channel, OpenMode mode,
 
 // What a file opened for writing is kept from, beyond the files open now.
 struct WritingGuard {
-  // Files the run reads that are not open now (the configuration, a header
-  // or footer): the file may be none of them (55). It is told by the
-  // descriptor just opened, so nothing can be swapped in between.
-  std::vector<std::string> inputs;
+  // A file the run reads that is not open now, and why it may not be this
+  // one (a diagnostic says which it is).
+  struct Input {
+    std::string path;
+    FailureReason reason;
+  };
+  // The configuration, a header or footer: the file may be none of them
+  // (55). It is told by the descriptor just opened, so nothing can be
+  // swapped in between.
+  std::vector<Input> inputs;
   // A header or footer is this file: a copy of its old contents is saved
   // at the open, for them to read, and put back by a run that fails.
   bool saves_old_contents = false;
@@ -37,6 +44,9 @@ struct WritingGuard {
 
 // OpenTextFile for Writing, with the guard.
 void OpenTextFileForWriting(std::string_view path, Channel channel, const WritingGuard& guard);
+
+// Raises what OpenTextFile for writing would, without opening anything.
+void CheckTextFileForWriting(std::string_view path);
 
 // The copy of the old contents saved at the open for writing, if any.
 const Descriptor* OldContentsOf(Channel channel);
@@ -72,6 +82,10 @@ class LineVisitor {
 // Hands every line from here to the end to the visitor: the loop of
 // AtEndOfFile and ReadLine, for a caller that reads a whole file.
 void ReadEveryLine(Channel channel, LineVisitor& visitor);
+
+// The lines read so far on a channel open for reading (0 for any other): the
+// number of the line being treated while a visitor has one.
+std::uint64_t LinesRead(Channel channel);
 
 void WriteText(Channel channel, std::string_view text);
 // Ends the line with CR LF.

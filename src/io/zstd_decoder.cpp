@@ -53,11 +53,12 @@ class ZstdDecoder : public StreamDecoder {
     }
     switch (ZSTD_getErrorCode(result)) {
       case ZSTD_error_frameParameter_windowTooLarge:
-        throw RuntimeError(ErrorCode::OutOfBufferMemory, ErrorDetail::DecoderMemoryLimit);
+        throw RuntimeError(ErrorCode::OutOfBufferMemory,
+                           {.reason = FailureReason::DecoderMemoryLimit});
       case ZSTD_error_memory_allocation:
         throw RuntimeError(ErrorCode::OutOfBufferMemory);
       default:
-        throw RuntimeError(ErrorCode::DeviceError, ErrorDetail::DamagedZstdData);
+        throw RuntimeError(ErrorCode::DeviceError, {.reason = FailureReason::DamagedZstdData});
     }
   }
 

@@ -21,6 +21,9 @@ struct SessionRecord {
   std::string EndTime;
   std::int32_t Seconds = 0;
   std::string System;
+  // The closing line's whole text after "SYSTEM: ", of which System is the
+  // part before the first "@": where the address behind the "@" is found.
+  std::string SystemText;
 };
 
 // Receives every completed session, once per closing line, in log order.

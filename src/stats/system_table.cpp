@@ -1,8 +1,10 @@
 #include "stats/system_table.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "stats/piece_layout.h"
+#include "stats/system_address.h"
 
 namespace corvane {
 
@@ -31,18 +33,34 @@ void AppendLines(std::vector<std::string>& lines, const std::vector<LinePiece>& 
 
 }  // namespace
 
+// A system text never holds an "@", since it is cut there, so an address's
+// key cannot be a name's.
+SystemTable::Row* SystemTable::RowFor(const std::string& key, std::string_view system) {
+  const auto found = row_of_.find(key);
+  if (found != row_of_.end()) return &rows_[found->second];
+  if (rows_.size() >= kMaxSystems) return nullptr;
+  row_of_.emplace(key, rows_.size());
+  rows_.push_back({std::string(system), {}, {}});
+  return &rows_.back();
+}
+
 void SystemTable::Add(const SessionRecord& record) {
-  const std::string_view name = std::string_view(record.System).substr(0, kMaxNameLength);
-  const auto found = row_of_.find(std::string(name));
-  if (found != row_of_.end()) {
-    rows_[found->second].totals.Add(record);
-  } else if (rows_.size() < kMaxSystems) {
-    row_of_.emplace(name, rows_.size());
-    rows_.push_back({std::string(name), {}});
-    rows_.back().totals.Add(record);
+  const std::optional<SystemAddress> address = FindSystemAddress(record.SystemText);
+  Row* row = nullptr;
+  if (address) {
+    row = RowFor("@" + address->address, address->address);
+    std::string name = NameBesideAddress(record.System, *address);
+    name.resize(std::min(name.size(), kMaxNameLength));
+    if (row != nullptr && !name.empty()) row->last_name = std::move(name);
   } else {
-    others_.Add(record);
+    const std::string name(std::string_view(record.System).substr(0, kMaxNameLength));
+    row = RowFor(name, name);
   }
+  (row != nullptr ? row->totals : others_).Add(record);
+}
+
+std::string SystemTable::Shown(const Row& row) {
+  return row.last_name.empty() ? row.system : row.system + " " + row.last_name;
 }
 
 std::vector<std::string> SystemTable::Lines(std::string_view missing_text) const {
@@ -66,7 +84,7 @@ std::vector<std::string> SystemTable::Lines(std::string_view missing_text) const
                       {std::string(10, '-'), kSentEnd - 1},
                       {std::string(9, '-'), kOnlineEnd - 1}});
   for (const Row* row : order)
-    AppendLines(lines, RowPieces(row->system, row->totals, missing_text));
+    AppendLines(lines, RowPieces(Shown(*row), row->totals, missing_text));
   if (others_.sessions > 0) AppendLines(lines, RowPieces("(other systems)", others_, missing_text));
   return lines;
 }

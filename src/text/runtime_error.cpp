@@ -4,9 +4,14 @@
 
 namespace corvane {
 
-RuntimeError::RuntimeError(ErrorCode code, ErrorDetail detail) noexcept
+RuntimeError::RuntimeError(ErrorCode code) noexcept
     : code_(code),
-      detail_(detail),
+      address_(static_cast<std::uint32_t>(
+          reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)))) {}
+
+RuntimeError::RuntimeError(ErrorCode code, FailureCause cause) noexcept
+    : code_(code),
+      cause_(cause),
       address_(static_cast<std::uint32_t>(
           reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)))) {}
 

@@ -37,21 +37,53 @@ enum class ErrorCode : std::int16_t {
   PathNotFound = 76,
 };
 
-// What lies behind a code that several failures share, for diagnostics
-// that name the cause; the trap shows the code alone.
-enum class ErrorDetail : std::uint8_t {
+// Why an operation failed, in more words than its code, for the line on
+// standard error. The texts are the diagnostics' (driver/diagnostics.cpp).
+enum class FailureReason : std::uint8_t {
   None,
+  // A file opened for writing is one already open; the channel names it.
+  SameFileAsOpenFile,
+  SameFileAsConfiguration,
+  // The report is not open on a dry run: its clash is checked by path.
+  SameFileAsReport,
+  SameFileAsHeader,
+  SameFileAsFooter,
+  EmptyPath,
+  BadCharacterInName,
+  AboveTheRoot,
+  DriveNotMapped,
+  DeviceNotThatWay,
+  UnknownDevice,
+  // A compressed log's data, told by its compression: damaged, or cut
+  // short where a stream had not ended.
   DamagedGzipData,
+  GzipDataCutShort,
   DamagedBzip2Data,
+  Bzip2DataCutShort,
   DamagedXzData,
+  XzDataCutShort,
   DamagedLzmaData,
+  LzmaDataCutShort,
   DamagedLzipData,
+  LzipDataCutShort,
   DamagedZstdData,
+  ZstdDataCutShort,
   DamagedLz4Data,
+  Lz4DataCutShort,
   // Bytes after a complete compressed stream that begin no other stream.
   TrailingData,
-  // A compressed log whose decoder would need more than kDecoderMemoryLimit.
+  // A compressed log whose decoder would need more memory than it may take.
   DecoderMemoryLimit,
+  LineTooLong,
+};
+
+// What a RuntimeError knows beyond its code: the errno of the system call
+// that failed, the program's own reason, and the channel of the open file
+// concerned (0: none).
+struct FailureCause {
+  int system_error = 0;
+  FailureReason reason = FailureReason::None;
+  std::int16_t channel = 0;
 };
 
 // The one failure type of the program: raised where an operation fails,
@@ -60,17 +92,17 @@ class RuntimeError : public std::exception {
  public:
   // Not inlined, so that the return address it records is the place that
   // raised the error; the fatal stop shows it.
-  [[gnu::noinline]] explicit RuntimeError(ErrorCode code,
-                                          ErrorDetail detail = ErrorDetail::None) noexcept;
+  [[gnu::noinline]] explicit RuntimeError(ErrorCode code) noexcept;
+  [[gnu::noinline]] RuntimeError(ErrorCode code, FailureCause cause) noexcept;
 
   ErrorCode Code() const noexcept { return code_; }
-  ErrorDetail Detail() const noexcept { return detail_; }
+  const FailureCause& Cause() const noexcept { return cause_; }
   std::uint32_t Address() const noexcept { return address_; }
   const char* what() const noexcept override;
 
  private:
   ErrorCode code_;
-  ErrorDetail detail_;
+  FailureCause cause_;
   std::uint32_t address_;
 };
 

@@ -163,21 +163,23 @@ TEST(FaultFullDisk, ReportOnDevFull) {
     std::string console_after_banner;  // up to the trap's own lines
     int exit_status;
     bool fatal_stop;  // the trap's close fails too: three more lines follow
+    std::string diagnostics;
   };
+  const std::string full = "corvane: /dev/full: no space left on device\n";
   const Case cases[] = {
       {"report under one block fails at its close", SessionsLog(10),
        StatusLine("Incorporating header HEADER.TXT") + StatusLine("Scanning logfile. ") +
            StatusLine("Incorporating footer FOOTER.TXT") + "! Runtime error: 61\n",
-       2, false},
+       2, false, full},
       {"report over one block fails during the scan", SessionsLog(1500),
        StatusLine("Incorporating header HEADER.TXT") +
            "\xE2\x96\xA0 Scanning logfile. ! Runtime error: 61\n",
-       2, false},
+       2, false, full},
       {"bad figure, then the trap's close of the report fails",
        SessionsLog(10) + kOutOfRangeLine + SessionsLog(2),
        StatusLine("Incorporating header HEADER.TXT") +
            "\xE2\x96\xA0 Scanning logfile. ! Runtime error: 6\n",
-       3, true},
+       3, true, "corvane: binkley.log:51: number out of range\n" + full},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,7 +192,7 @@ TEST(FaultFullDisk, ReportOnDevFull) {
 
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, c.exit_status);
-    EXPECT_EQ(run.standard_error, "");
+    EXPECT_EQ(run.standard_error, c.diagnostics);
     const std::string expected = BannerLines() + c.console_after_banner;
     if (c.fatal_stop) {
       ASSERT_TRUE(run.standard_output.starts_with(expected)) << run.standard_output;

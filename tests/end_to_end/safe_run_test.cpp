@@ -299,6 +299,8 @@ TEST(Signals, StopLikeTheTrapAndEndByTheSignal) {
     EXPECT_EQ(run.signal, signal_number);
     EXPECT_EQ(run.standard_output, Console({"Incorporating header HEADER.TXT"}) +
                                        "\xE2\x96\xA0 Scanning logfile. ! Interrupted\n");
+    EXPECT_EQ(run.standard_error,
+              "corvane: stopped by SIG" + std::string(::sigabbrev_np(signal_number)) + "\n");
     EXPECT_EQ(site.Read("report.txt"), std::string(kHeader) + table);
   }
 }
@@ -377,14 +379,18 @@ TEST(CommandConventions, HelpAndVersionTouchNoFile) {
   EXPECT_EQ(version.standard_output, "Corvane v0.04\n");
   const RunResult help = site.Run({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_TRUE(help.standard_output.starts_with("Usage: corvane [-C config-file]\n"))
-      << help.standard_output;
+  EXPECT_TRUE(help.standard_output.starts_with("Usage: corvane [-q] [-n]")) << help.standard_output;
   EXPECT_FALSE(site.Exists("report.txt"));
 
-  // Anything else is an ordinary command line.
-  const RunResult other = site.Run({"--help", "-C", "CORVANE.CFG"});
-  EXPECT_EQ(other.exit_status, 0);
-  EXPECT_TRUE(site.Exists("report.txt"));
+  // Anywhere on the line, -h too.
+  for (const std::vector<std::string>& line : std::vector<std::vector<std::string>>{
+           {"-C", "CORVANE.CFG", "--help"}, {"-h", "-C", "CORVANE.CFG"}, {"-q", "--version"}}) {
+    const RunResult other = site.Run(line);
+    EXPECT_EQ(other.exit_status, 0);
+    EXPECT_EQ(other.standard_output,
+              line.back() == "--version" ? version.standard_output : help.standard_output);
+  }
+  EXPECT_FALSE(site.Exists("report.txt"));
 }
 
 }  // namespace

@@ -121,6 +121,44 @@ TEST(ConsoleStream, LineRuleColumnsAndMark) {
   for (const StreamCase& c : cases) EXPECT_EQ(StreamOutput(c.body), c.expected) << c.name;
 }
 
+TEST(ConsoleStream, QuietDropsStatusLinesOnly) {
+  const StreamCase cases[] = {
+      {"AStatusLineGoesAnErrorLineStays",
+       [] {
+         WriteLine(kConsole, "\xFE Using config file X.CFG");
+         WriteLine(kConsole, "! Runtime error: 53");
+       },
+       "! Runtime error: 53\n"},
+      {"AStatusLineLeftOpenGoesToItsEnd",
+       [] {
+         WriteText(kConsole, "\xFE Scanning logfile. ");
+         WriteLine(kConsole, "");
+         WriteLine(kConsole, "plain");
+       },
+       "plain\n"},
+      {"AnErrorGoingOnInADroppedLineIsALineOfItsOwn",
+       [] {
+         WriteText(kConsole, "\xFE Scanning logfile. ");
+         WriteLine(kConsole, "! Runtime error: 6");
+       },
+       "! Runtime error: 6\n"},
+      {"TheMarkInsideALineIsNoStatusLine",
+       [] {
+         WriteText(kConsole, "! ");
+         WriteLine(kConsole, "\xFE x");
+       },
+       "! \xE2\x96\xA0 x\n"},
+  };
+  for (const StreamCase& c : cases) {
+    EXPECT_EQ(StreamOutput([&] {
+                QuietConsole();
+                c.body();
+              }),
+              c.expected)
+        << c.name;
+  }
+}
+
 TEST(ConsoleStream, MovesToStandardError) {
   const testing::TempDir dir;
   const int status = ExitStatusInChild([&] {

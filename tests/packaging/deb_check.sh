@@ -40,7 +40,8 @@ examples=$doc/examples
 for path in ./usr/bin/corvane ./usr/share/man/man1/corvane.1.gz \
   $doc/copyright $doc/changelog.gz $examples/CORVANE.CFG $examples/binkley.log \
   $examples/header.txt $examples/footer.txt $examples/corvane-nightly.service \
-  $examples/corvane-nightly.timer $examples/corvane-nightly.crontab; do
+  $examples/corvane-nightly.timer $examples/corvane-nightly.crontab $examples/nightly.cfg \
+  $examples/corvane.logrotate $examples/rotated.cfg; do
   grep -q " $path\$" "$out/contents.txt" || { echo "package lacks $path"; exit 1; }
 done
 # The examples are in their folder, not at the top of the documentation.

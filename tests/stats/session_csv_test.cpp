@@ -47,6 +47,7 @@ TEST(SessionCsv, HeaderThenOneLinePerSession) {
   first.EndTime = "21:17";
   first.Seconds = 187;
   first.System = "9:99/1";
+  first.SystemText = "9:99/1@fidonet";
   // Before the log's first ring and connect lines, with nothing but the
   // closing line's own values.
   SessionRecord second;
@@ -54,20 +55,27 @@ TEST(SessionCsv, HeaderThenOneLinePerSession) {
   second.EndTime = "04:30";
   second.Seconds = -1;
   second.System = "Lighthouse Point, BBS";
+  second.SystemText = second.System;
+  // A day text of no date.
+  SessionRecord third = second;
+  third.Day = "5 Mar ";
 
   testing::TempDir dir;
   const std::string path = dir.File("sessions.csv");
   const Channel channel = NextFreeChannel();
   OpenTextFile(path, channel, OpenMode::Writing);
-  SessionCsv csv(channel);
+  SessionCsv csv(channel,
+                 DayDate{std::chrono::year(2027), std::chrono::January, std::chrono::day(2)});
   csv.SessionEnded(first);
   csv.SessionEnded(second);
+  csv.SessionEnded(third);
   CloseChannels({channel});
 
   EXPECT_EQ(testing::ReadBytes(path),
-            "day,direction,start,end,system,received,sent,speed,seconds\r\n"
-            "05 Mar,In,21:14,21:17,9:99/1,18432,2048,14400,187\r\n"
-            "06 Mar,,,04:30,\"Lighthouse Point, BBS\",,,,-1\r\n");
+            "day,direction,start,end,system,received,sent,speed,seconds,date,address\r\n"
+            "05 Mar,In,21:14,21:17,9:99/1,18432,2048,14400,187,2026-03-05,9:99/1\r\n"
+            "06 Mar,,,04:30,\"Lighthouse Point, BBS\",,,,-1,2026-03-06,\r\n"
+            "5 Mar ,,,04:30,\"Lighthouse Point, BBS\",,,,-1,,\r\n");
 }
 
 }  // namespace
