@@ -60,10 +60,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps writes the Depends, with versions, from what is linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The decompressors are loaded at run time, so dpkg-shlibdeps cannot see
-# them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "zlib1g, libarchive13")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(CORVANE_PACKAGE_HOMEPAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CORVANE_PACKAGE_HOMEPAGE}")

@@ -26,6 +26,21 @@ void RequireNoClash(const Settings& settings, std::string_view config_path) {
   RequireNotTheSameFile(csv, settings.FooterPathAsWritten, FailureReason::SameFileAsFooter);
 }
 
+// The same files, told by the CSV once it is open: nothing can be swapped
+// between the check and the open.
+WritingGuard GuardOfCsv(const Settings& settings, std::string_view config_path) {
+  WritingGuard guard;
+  const std::pair<std::string_view, FailureReason> inputs[] = {
+      {config_path, FailureReason::SameFileAsConfiguration},
+      {settings.HeaderPathAsWritten, FailureReason::SameFileAsHeader},
+      {settings.FooterPathAsWritten, FailureReason::SameFileAsFooter},
+  };
+  for (const auto& [path, reason] : inputs) {
+    if (!path.empty()) guard.inputs.push_back({std::string(path), reason});
+  }
+  return guard;
+}
+
 }  // namespace
 
 ReportExtensions::ReportExtensions(const Settings& settings, std::string_view config_path,
@@ -33,8 +48,8 @@ ReportExtensions::ReportExtensions(const Settings& settings, std::string_view co
     : settings_(settings), run_date_(run_date) {
   if (settings.Days > 0) window_ = WindowOfDays(run_date, settings.Days);
   if (settings.CsvPath.empty()) return;
-  RequireNoClash(settings, config_path);
-  csv_channel_ = OpenForWriting(settings.CsvPathAsWritten, FileRole::Csv);
+  csv_channel_ =
+      OpenForWriting(settings.CsvPathAsWritten, FileRole::Csv, GuardOfCsv(settings, config_path));
 }
 
 void ReportExtensions::CheckCsv(const Settings& settings, std::string_view config_path) {

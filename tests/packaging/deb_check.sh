@@ -28,6 +28,12 @@ for field in "Package: corvane" "Version: 0.04" "Section: utils" "Maintainer: " 
   "Description: "; do
   grep -q "^ *$field" "$out/info.txt" || { echo "control lacks $field"; cat "$out/info.txt"; exit 1; }
 done
+# dpkg-shlibdeps names the decompression libraries, liblzma from the version
+# that reads lzip.
+for library in "zlib1g (>= " "libbz2-1.0" "liblzma5 (>= 5.4" "libzstd1 (>= " "liblz4-1 (>= "; do
+  grep "^ *Depends: " "$out/info.txt" | grep -qF "$library" ||
+    { echo "Depends lacks $library"; cat "$out/info.txt"; exit 1; }
+done
 dpkg-deb --contents "$deb" >"$out/contents.txt"
 doc=./usr/share/doc/corvane
 examples=$doc/examples
