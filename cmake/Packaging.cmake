@@ -18,6 +18,9 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.service"
   "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.timer"
   "${PROJECT_SOURCE_DIR}/examples/corvane-nightly.crontab"
+  "${PROJECT_SOURCE_DIR}/examples/nightly.cfg"
+  "${PROJECT_SOURCE_DIR}/examples/corvane.logrotate"
+  "${PROJECT_SOURCE_DIR}/examples/rotated.cfg"
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # A Debian package wants its manual page and changelog compressed; a plain
@@ -57,10 +60,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps writes the Depends, with versions, from what is linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The decompressors are loaded at run time, so dpkg-shlibdeps cannot see
-# them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "zlib1g, libarchive13")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(CORVANE_PACKAGE_HOMEPAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CORVANE_PACKAGE_HOMEPAGE}")

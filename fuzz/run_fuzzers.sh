@@ -13,7 +13,7 @@ set -eu
 seconds=${1:-30}
 repository=$(cd "$(dirname "$0")/.." && pwd)
 build=${2:-$repository/build/fuzz}
-targets="text_to_number read_line configuration scan_report"
+targets="text_to_number read_line configuration scan_report compressed_log"
 
 case $seconds in
   '' | *[!0-9]*) echo "run_fuzzers.sh: seconds must be a whole number: $seconds" >&2; exit 2 ;;
@@ -35,17 +35,20 @@ max_len_of() {
     read_line) echo 65536 ;;
     # Past the first read block, so that lines meet its edge.
     scan_report) echo 81920 ;;
+    # Small, as a few kilobytes of bzip2 may decode to gigabytes.
+    compressed_log) echo 2048 ;;
     *) echo 4096 ;;
   esac
 }
 
-# Lines at and just over the 32767-byte limit, made here rather than kept in
-# the repository; the fuzzer would take long to grow inputs that size.
+# Seeds made here rather than kept in the repository: lines at and just over
+# the 32767-byte limit, which the fuzzer would take long to grow, and
+# compressed logs, which are binary.
 repeat_byte() {
   head -c "$2" /dev/zero | tr '\0' "$1"
 }
 
-add_long_lines() {
+add_made_seeds() {
   case $1 in
     read_line)
       { repeat_byte A 32767; printf '\r\n'; } >"$2/line_at_limit"
@@ -67,6 +70,17 @@ add_long_lines() {
       # The same log as gzip, so that the gzip reader is fuzzed too.
       gzip -9nc "$2/sessions_past_the_block_edge" >"$2/sessions_gzip"
       ;;
+    compressed_log)
+      # The seed log in every compression installed here, behind the byte
+      # that sets the chunk size; made here, as they are binary.
+      for command in 'gzip -c' 'bzip2 -c' 'xz -c' 'xz --format=lzma -c' 'lzip -c' 'zstd -q -c' \
+        'pzstd -q -c' 'lz4 -q -c'; do
+        program=${command%% *}
+        command -v "$program" >/dev/null 2>&1 || continue
+        name=$(echo "$command" | tr -c 'a-z0-9\n' '_')
+        { printf '\003'; tail -c +2 "$2/plain_log" | $command; } >"$2/$name"
+      done
+      ;;
   esac
 }
 
@@ -75,7 +89,7 @@ run_target() {
   dir=$work/$target
   mkdir -p "$dir/artifacts"
   cp -R "$repository/fuzz/corpus/$target" "$dir/corpus"
-  add_long_lines "$target" "$dir/corpus"
+  add_made_seeds "$target" "$dir/corpus"
   status=0
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" \
     -timeout=25 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" \

@@ -5,12 +5,13 @@
 // pairs, the report has no line over 67 bytes, ends with CR LF, and is empty
 // or opens with an empty line (the first day heading's); its all-days total
 // counts every session. The CSV is well-formed RFC 4180 in UTF-8: a header
-// and one record of ten fields per session. The plain loop of AtEndOfFile
+// and one record of twelve fields per session. The plain loop of AtEndOfFile
 // and ReadLine, with every line treated by the plain form of the table,
 // gives the same report and CSV and stops with the same error. The log is
 // opened as the program opens it, so its start chooses its line ends, and
 // binkd's lines among Binkley's are read by their own rules.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,10 +20,12 @@
 #include "fuzz_support.h"
 #include "io/text_file.h"
 #include "stats/daily_report.h"
+#include "stats/day_date.h"
 #include "stats/log_scan.h"
 #include "stats/plain_line_treatment.h"
 #include "stats/session_csv.h"
 #include "stats/session_fan_out.h"
+#include "stats/session_window.h"
 #include "stats/totals_report.h"
 
 namespace {
@@ -81,7 +84,7 @@ bool IsUtf8(std::string_view text) {
 
 // RFC 4180: records end with CR LF; a field is quoted, with quotes doubled
 // inside, or holds no quote, comma, CR or LF. Counts the records, and
-// fails when one has other than ten fields.
+// fails when one has other than twelve fields.
 long CsvRecords(std::string_view csv) {
   long records = 0;
   std::size_t at = 0;
@@ -105,7 +108,7 @@ long CsvRecords(std::string_view csv) {
       continue;
     }
     Check(csv.substr(at, 2) == "\r\n", "a field runs on past its end");
-    Check(fields == 10, "a record has other than ten fields");
+    Check(fields == 12, "a record has other than twelve fields");
     ++records;
     fields = 1;
     at += 2;
@@ -146,13 +149,20 @@ ScanResult ScanInto(const std::string& log_path, const Outputs& outputs, Scan sc
   corvane::OpenTextFile(outputs.report, kReport, corvane::OpenMode::Writing);
   corvane::OpenTextFile(outputs.csv, kCsv, corvane::OpenMode::Writing);
   SessionCounter counter;
+  SessionCounter kept_counter;
   ScanResult result;
   try {
+    // The CSV dates every session; a window of days counts the sessions
+    // it keeps, which are never more than all.
+    const corvane::DayDate run_date{std::chrono::year(2027), std::chrono::January,
+                                    std::chrono::day(2)};
     corvane::DailyReport daily_report(kReport, "n/a");
     corvane::TotalsReport totals(kReport, daily_report, "n/a");
-    corvane::SessionCsv session_csv(kCsv);
+    corvane::SessionCsv session_csv(kCsv, run_date);
+    corvane::SessionWindow kept(corvane::WindowOfDays(run_date, 40), run_date, kept_counter);
     corvane::SessionFanOut sinks;
     sinks.Add(totals);
+    sinks.Add(kept);
     sinks.Add(session_csv);
     sinks.Add(counter);
     scan(sinks);
@@ -166,6 +176,7 @@ ScanResult ScanInto(const std::string& log_path, const Outputs& outputs, Scan sc
   }
   corvane::CloseChannels({kLog, kReport, kCsv});
   result.sessions = counter.sessions;
+  Check(kept_counter.sessions <= counter.sessions, "the window keeps more sessions than all");
   return result;
 }
 
@@ -192,9 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string report = corvane::fuzz::ReadBytes(fast.report);
   CheckReport(report, result.sessions, result.code == 0);
   const std::string csv_text = corvane::fuzz::ReadBytes(fast.csv);
-  Check(
-      csv_text.starts_with("day,direction,start,end,system,received,sent,speed,seconds,status\r\n"),
-      "the CSV opens with its header line");
+  Check(csv_text.starts_with(
+            "day,direction,start,end,system,received,sent,speed,seconds,date,address,status\r\n"),
+        "the CSV opens with its header line");
   Check(IsUtf8(csv_text), "the CSV is not UTF-8");
   Check(CsvRecords(csv_text) == result.sessions + 1, "a CSV record per session");
 

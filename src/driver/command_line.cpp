@@ -15,25 +15,6 @@ bool IsConfigForm(std::string_view word) { return UpperText(word).starts_with("-
 // like: the rule takes the text after the first "-C" anywhere.
 bool EndsWithConfigOption(std::string_view word) { return UpperText(word).ends_with("-C"); }
 
-bool IsDigits(std::string_view text) {
-  for (const char byte : text) {
-    if (byte < '0' || byte > '9') return false;
-  }
-  return true;
-}
-
-int NumberOf(std::string_view digits) {
-  int number = 0;
-  for (const char byte : digits) number = number * 10 + (byte - '0');
-  return number;
-}
-
-int DaysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // Takes an option out, or notes the word as a plain one or a usage error;
 // moves index past what the option used.
 void TakeWord(CommandOptions& options, int& index, int argument_count,
@@ -43,7 +24,7 @@ void TakeWord(CommandOptions& options, int& index, int argument_count,
     if (!options.usage_failure) options.usage_failure = UsageFailure{problem, shown};
   };
   const auto take_date = [&](std::string_view text) {
-    options.today = CalendarDateFrom(text);
+    options.today = ParseIsoDate(text);
     if (!options.today) fail(UsageProblem::BadDate, "--today " + std::string(text));
   };
   if (word == "-h" || word == "--help") {
@@ -90,18 +71,6 @@ CommandOptions CommandOptionsFrom(int argument_count, const char* const* argumen
     }
   }
   return options;
-}
-
-std::optional<CalendarDate> CalendarDateFrom(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const std::string_view year = text.substr(0, 4);
-  const std::string_view month = text.substr(5, 2);
-  const std::string_view day = text.substr(8, 2);
-  if (!IsDigits(year) || !IsDigits(month) || !IsDigits(day)) return std::nullopt;
-  const CalendarDate date{NumberOf(year), NumberOf(month), NumberOf(day)};
-  if (date.year == 0 || date.month < 1 || date.month > 12) return std::nullopt;
-  if (date.day < 1 || date.day > DaysInMonth(date.year, date.month)) return std::nullopt;
-  return date;
 }
 
 std::string ArgumentText(const std::vector<std::string>& words) {

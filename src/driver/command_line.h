@@ -6,16 +6,9 @@
 #include <vector>
 
 #include "driver/diagnostics.h"
+#include "stats/day_date.h"
 
 namespace corvane {
-
-// A day of the calendar, as --today gives it.
-struct CalendarDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  bool operator==(const CalendarDate&) const = default;
-};
 
 // "--help" or "--version", which print and end without touching a file.
 enum class InfoRequest { None, Help, Version };
@@ -31,16 +24,13 @@ struct CommandOptions {
   InfoRequest info = InfoRequest::None;
   bool quiet = false;
   bool dry_run = false;
-  std::optional<CalendarDate> today;
+  std::optional<DayDate> today;
   // The first word that is no option, nor a "-C" form, nor the word
   // behind a "-C"; the run then ends as a usage error.
   std::optional<UsageFailure> usage_failure;
   std::vector<std::string> words;
 };
 CommandOptions CommandOptionsFrom(int argument_count, const char* const* arguments);
-
-// "YYYY-MM-DD" naming a day that exists; none for anything else.
-std::optional<CalendarDate> CalendarDateFrom(std::string_view text);
 
 // The words joined by single blanks, cut at a carriage return and trimmed,
 // letter case as given.

@@ -1,5 +1,6 @@
 #include "driver/configuration.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -64,6 +65,25 @@ void ApplyTotalsSetting(Reading& reading, const std::string& value) {
   }
 }
 
+// A whole number of days from 0 to 366; nothing means 0, the whole log.
+void ApplyDaysSetting(Reading& reading, const std::string& value) {
+  constexpr int kMaxDays = 366;
+  int days = 0;
+  bool valid = true;
+  for (const char byte : value) {
+    valid = valid && byte >= '0' && byte <= '9';
+    // Held past the limit, so that no count of digits overflows.
+    if (valid) days = std::min(days * 10 + (byte - '0'), kMaxDays + 1);
+  }
+  if (valid && days <= kMaxDays) {
+    reading.read.settings.Days = days;
+  } else {
+    ReportConfigError(reading,
+                      JoinText("Invalid DAYS value (a whole number from 0 to 366): ", value),
+                      ConfigProblem::BadDaysValue, value);
+  }
+}
+
 void ApplySetting(Reading& reading, const SettingLine& setting) {
   Settings& settings = reading.read.settings;
   if (setting.keyword == "CORVANE") {
@@ -84,6 +104,8 @@ void ApplySetting(Reading& reading, const SettingLine& setting) {
     settings.MissingText = setting.value;
   } else if (setting.keyword == "TOTALS") {
     ApplyTotalsSetting(reading, setting.value);
+  } else if (setting.keyword == "DAYS") {
+    ApplyDaysSetting(reading, setting.value);
   } else if (setting.keyword == "CSV") {
     settings.CsvPath = UpperText(setting.value);
     settings.CsvPathAsWritten = setting.value;

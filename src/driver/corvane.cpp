@@ -14,11 +14,11 @@
 #include "driver/error_trap.h"
 #include "driver/file_opening.h"
 #include "driver/report_extensions.h"
+#include "driver/run_date.h"
 #include "io/console.h"
 #include "io/descriptor.h"
 #include "io/interruption.h"
 #include "io/opening.h"
-#include "io/saved_copy.h"
 #include "stats/daily_report.h"
 #include "stats/log_scan.h"
 #include "text/runtime_error.h"
@@ -55,11 +55,11 @@ constexpr std::string_view kUsage =
     "64 usage error.\n"
     "See corvane(1).\n";
 
-// The report's old contents, kept aside when a header or footer is the
-// report itself.
-struct SavedReport {
+// The report, and whether a header or footer is the report itself.
+struct OpenedReport {
+  Channel channel = 0;
   std::string path;
-  std::optional<Descriptor> copy;
+  bool is_copied = false;
 };
 
 std::string StatusLine(std::string_view text) { return JoinText(kStatusMark, text); }
@@ -110,15 +110,15 @@ void WriteBanner() {
 
 // Copies every line of the file, unchanged, into the report. A file that
 // is the report itself is read from the copy saved when the report opened.
-void CopyIntoReport(std::string_view path, FileRole role, Channel report,
-                    const SavedReport& saved_report) {
-  const Channel copy_channel = saved_report.copy && NameTheSameFile(path, saved_report.path)
-                                   ? OpenSavedCopyForReading(*saved_report.copy, path, role)
+void CopyIntoReport(std::string_view path, FileRole role, const OpenedReport& report) {
+  const Descriptor* old_contents = report.is_copied ? OldContentsOf(report.channel) : nullptr;
+  const Channel copy_channel = old_contents != nullptr && NameTheSameFile(path, report.path)
+                                   ? OpenSavedCopyForReading(*old_contents, path, role)
                                    : OpenForReading(path, role);
   std::string copy_line;
   while (!AtEndOfFile(copy_channel)) {
     ReadLineInto(copy_channel, copy_line);
-    WriteLine(report, copy_line);
+    WriteLine(report.channel, copy_line);
   }
   CloseChannels({copy_channel});
 }
@@ -134,19 +134,17 @@ void RequireReportNotConfiguration(const Settings& settings, std::string_view co
 // Step 9: the report may be neither the log (the channel table refuses
 // that) nor the configuration this run read, and a header or footer that
 // is the report gets its old contents saved before anything is written.
-Channel OpenReport(const Settings& settings, std::string_view config_path,
-                   SavedReport& saved_report) {
-  RequireReportNotConfiguration(settings, config_path);
-  const Channel report = OpenForWriting(settings.ReportPathAsWritten, FileRole::Report);
-  const bool report_is_copied =
+OpenedReport OpenReport(const Settings& settings, std::string_view config_path) {
+  OpenedReport report;
+  report.path = settings.ReportPathAsWritten;
+  report.is_copied =
       (!settings.HeaderPath.empty() &&
-       NameTheSameFile(settings.HeaderPathAsWritten, settings.ReportPathAsWritten)) ||
-      (!settings.FooterPath.empty() &&
-       NameTheSameFile(settings.FooterPathAsWritten, settings.ReportPathAsWritten));
-  if (report_is_copied) {
-    saved_report.path = settings.ReportPathAsWritten;
-    saved_report.copy = SaveCopyOf(settings.ReportPathAsWritten);
-  }
+       NameTheSameFile(settings.HeaderPathAsWritten, report.path)) ||
+      (!settings.FooterPath.empty() && NameTheSameFile(settings.FooterPathAsWritten, report.path));
+  WritingGuard guard;
+  guard.inputs.push_back({std::string(config_path), FailureReason::SameFileAsConfiguration});
+  guard.saves_old_contents = report.is_copied;
+  report.channel = OpenForWriting(report.path, FileRole::Report, guard);
   return report;
 }
 
@@ -196,25 +194,29 @@ Channel OpenReport(const Settings& settings, std::string_view config_path,
   const Channel log_channel =
       OpenForReading(settings.LogPathAsWritten, FileRole::Log, InputFormat::Recognise);
   if (options.dry_run) CheckTheRun(settings, config.path_as_written);
-  SavedReport saved_report;
-  const Channel report_channel = OpenReport(settings, config.path_as_written, saved_report);
-  ReportExtensions extensions(settings, config.path_as_written);
+  const OpenedReport opened_report = OpenReport(settings, config.path_as_written);
+  const Channel report_channel = opened_report.channel;
+  ReportExtensions extensions(settings, config.path_as_written, RunDateOf(options.today));
 
   if (!settings.HeaderPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating header ", settings.HeaderPath)));
-    CopyIntoReport(settings.HeaderPathAsWritten, FileRole::Header, report_channel, saved_report);
+    CopyIntoReport(settings.HeaderPathAsWritten, FileRole::Header, opened_report);
   }
 
   DailyReport report(report_channel, settings.MissingText);
   SessionCounter counter(extensions.SinkFor(report_channel, report));
   const std::uint64_t lines_read = ScanCounting(log_channel, counter);
   CloseChannels({log_channel});
-  if (lines_read > 0 && counter.Count() == 0) WarnNoSession(settings.LogPathAsWritten, lines_read);
+  if (lines_read > 0 && counter.Count() == 0) {
+    WarnNoSession(settings.LogPathAsWritten, lines_read);
+  } else if (const std::optional<DayWindow> window = extensions.EmptyWindow()) {
+    WarnNoSessionInWindow(settings.LogPathAsWritten, counter.Count(), *window);
+  }
   extensions.FinishScan();
 
   if (!settings.FooterPath.empty()) {
     WriteLine(kConsole, StatusLine(JoinText("Incorporating footer ", settings.FooterPath)));
-    CopyIntoReport(settings.FooterPathAsWritten, FileRole::Footer, report_channel, saved_report);
+    CopyIntoReport(settings.FooterPathAsWritten, FileRole::Footer, opened_report);
   }
   CloseChannels({report_channel});
 

@@ -25,6 +25,7 @@ enum class Kind : std::uint8_t { Reason, SystemError, Code, Config, Usage, Role,
 enum class Message {
   Warning,
   NoSession,
+  NoneInWindow,
   LookedUpIn,
   StartOutOfMemory,
   StartSetUpFailed,
@@ -69,8 +70,21 @@ constexpr Row kTable[] = {
     {Of(FailureReason::UnknownDevice), "a device that is not supported"},
     {Of(FailureReason::DamagedGzipData), "damaged gzip data"},
     {Of(FailureReason::GzipDataCutShort), "gzip data cut short"},
-    {Of(FailureReason::DamagedCompressedData), "damaged compressed data"},
-    {Of(FailureReason::LibraryNotLoaded), "the decompression library cannot be loaded"},
+    {Of(FailureReason::DamagedBzip2Data), "damaged bzip2 data"},
+    {Of(FailureReason::Bzip2DataCutShort), "bzip2 data cut short"},
+    {Of(FailureReason::DamagedXzData), "damaged xz data"},
+    {Of(FailureReason::XzDataCutShort), "xz data cut short"},
+    {Of(FailureReason::DamagedLzmaData), "damaged lzma data"},
+    {Of(FailureReason::LzmaDataCutShort), "lzma data cut short"},
+    {Of(FailureReason::DamagedLzipData), "damaged lzip data"},
+    {Of(FailureReason::LzipDataCutShort), "lzip data cut short"},
+    {Of(FailureReason::DamagedZstdData), "damaged zstd data"},
+    {Of(FailureReason::ZstdDataCutShort), "zstd data cut short"},
+    {Of(FailureReason::DamagedLz4Data), "damaged lz4 data"},
+    {Of(FailureReason::Lz4DataCutShort), "lz4 data cut short"},
+    {Of(FailureReason::TrailingData), "data after the end of the compressed stream"},
+    {Of(FailureReason::DecoderMemoryLimit),
+     "the decoder would need more memory than it may take (256 MiB, a zstd window of 128 MiB)"},
     {Of(FailureReason::LineTooLong), "a line longer than 32767 characters"},
     // The system's words.
     {OfErrno(ENOENT), "no such file or directory"},
@@ -116,6 +130,7 @@ constexpr Row kTable[] = {
     // Configuration problems: the file and line come first.
     {Of(ConfigProblem::UnrecognisedKeyword), "unrecognised keyword"},
     {Of(ConfigProblem::UnrecognisedTotalsValue), "unrecognised TOTALS value"},
+    {Of(ConfigProblem::BadDaysValue), "DAYS takes a whole number from 0 to 366, not"},
     {Of(ConfigProblem::LogPathMissing), "no CORVANE line names the Binkley log"},
     {Of(ConfigProblem::ReportPathMissing), "no MSG line names the report"},
     // Usage errors, each followed by the usage text.
@@ -137,6 +152,7 @@ constexpr Row kTable[] = {
     // The rest.
     {Of(Message::Warning), "warning"},
     {Of(Message::NoSession), "lines read, no session found"},
+    {Of(Message::NoneInWindow), "session(s) found, none in the days"},
     {Of(Message::LookedUpIn), "looked up in"},
     {Of(Message::StartOutOfMemory), "out of memory at start"},
     {Of(Message::StartSetUpFailed), "the program cannot be set up"},
@@ -271,6 +287,12 @@ void DiagnoseInterruption(int signal_number) {
 void WarnNoSession(std::string_view log_path, std::uint64_t lines_read) {
   WriteDiagnostic(std::string(TextOf(Message::Warning)) + ": " + std::string(log_path) + ": " +
                   JoinWords(std::to_string(lines_read), TextOf(Message::NoSession)));
+}
+
+void WarnNoSessionInWindow(std::string_view log_path, std::uint64_t sessions, DayWindow window) {
+  WriteDiagnostic(std::string(TextOf(Message::Warning)) + ": " + std::string(log_path) + ": " +
+                  JoinWords(JoinWords(std::to_string(sessions), TextOf(Message::NoneInWindow)),
+                            IsoDateText(window.first) + " to " + IsoDateText(window.last)));
 }
 
 void DiagnoseUsage(UsageProblem problem, std::string_view word) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "stats/day_date.h"
 #include "text/runtime_error.h"
 
 namespace corvane {
@@ -18,6 +19,7 @@ void DiagnoseRuntimeError(const RuntimeError& error);
 enum class ConfigProblem {
   UnrecognisedKeyword,
   UnrecognisedTotalsValue,
+  BadDaysValue,
   LogPathMissing,
   ReportPathMissing,
 };
@@ -32,6 +34,8 @@ void DiagnoseInterruption(int signal_number);
 
 // A log that had lines but gave no session: the run goes on as it would.
 void WarnNoSession(std::string_view log_path, std::uint64_t lines_read);
+// A log whose sessions all fell outside the window of days.
+void WarnNoSessionInWindow(std::string_view log_path, std::uint64_t sessions, DayWindow window);
 
 enum class UsageProblem { UnknownOption, DateMissing, BadDate };
 // "corvane: WORD: PROBLEM" and the short usage text.

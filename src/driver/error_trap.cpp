@@ -59,23 +59,43 @@ bool CloseRemainingFiles() {
   }
 }
 
-// Stops as the trap does, what was formed written out and the report
-// closed, then ends by the signal itself, so the caller sees the run was
-// killed. A second signal meanwhile ends the process at once.
-[[noreturn]] void StopForSignal(const RuntimeError& error) {
-  if (!trap_armed || trap_running) FatalExit(error);
-  trap_running = true;
-  WriteLine(kConsole, "! Interrupted");
-  DiagnoseInterruption(NotedInterruption());
-  try {
-    CloseAllFiles();
-  } catch (const RuntimeError& close_error) {
-    FatalExit(close_error);
-  }
+// Ends the process by the noted signal itself, so the caller sees the run
+// was killed.
+[[noreturn]] void EndByNotedSignal() {
   const int signal_number = NotedInterruption();
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
   std::_Exit(128 + signal_number);
+}
+
+// A failed run leaves a report that is also its header or footer as it
+// was; every other file keeps what was formed. A signal while a close
+// waits on a stalled reader ends the run by that signal.
+void CloseFilesOfAFailedRun() {
+  try {
+    PutBackOldContents();
+    CloseAllFiles();
+  } catch (const RuntimeError& close_error) {
+    if (close_error.Code() == ErrorCode::Interrupted) {
+      LetSignalsEndTheProcess();
+      static_cast<void>(CloseRemainingFiles());
+      EndByNotedSignal();
+    }
+    FatalExit(close_error);
+  }
+}
+
+// Stops as the trap does, what was formed written out and the report
+// closed, then ends by the signal itself. Any further signal meanwhile
+// ends the process at once.
+[[noreturn]] void StopForSignal(const RuntimeError& error) {
+  if (!trap_armed || trap_running) FatalExit(error);
+  trap_running = true;
+  LetSignalsEndTheProcess();
+  WriteLine(kConsole, "! Interrupted");
+  DiagnoseInterruption(NotedInterruption());
+  CloseFilesOfAFailedRun();
+  EndByNotedSignal();
 }
 
 }  // namespace
@@ -95,11 +115,7 @@ void ErrorTrap(const RuntimeError& error) {
     WriteLine(kConsole, JoinText("! File: ", CurrentFileName()));
   }
   DiagnoseRuntimeError(error);
-  try {
-    CloseAllFiles();
-  } catch (const RuntimeError& close_error) {
-    FatalExit(close_error);
-  }
+  CloseFilesOfAFailedRun();
   EndProgram(ExitStatus::RuntimeErrorTrapped);
 }
 

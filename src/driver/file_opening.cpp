@@ -50,10 +50,10 @@ Channel OpenForReading(std::string_view path, FileRole role, InputFormat format)
   return Opened(channel);
 }
 
-Channel OpenForWriting(std::string_view path, FileRole role) {
+Channel OpenForWriting(std::string_view path, FileRole role, const WritingGuard& guard) {
   const Channel channel = NextFreeChannel();
   StartWorkOn(path, role);
-  OpenTextFile(path, channel, OpenMode::Writing);
+  OpenTextFileForWriting(path, channel, guard);
   return Opened(channel);
 }
 

@@ -45,8 +45,8 @@ Channel OpenForReading(std::string_view path, FileRole role,
                        InputFormat format = InputFormat::Plain);
 
 // Opens the report (or the CSV) for writing, created under the path as
-// written.
-Channel OpenForWriting(std::string_view path, FileRole role);
+// written, kept from the guard's files.
+Channel OpenForWriting(std::string_view path, FileRole role, const WritingGuard& guard = {});
 
 // A dry run's stand-in for OpenForWriting: raises what the open would, by
 // looking at the path and its directory, and creates, cuts or writes

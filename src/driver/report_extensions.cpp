@@ -26,13 +26,30 @@ void RequireNoClash(const Settings& settings, std::string_view config_path) {
   RequireNotTheSameFile(csv, settings.FooterPathAsWritten, FailureReason::SameFileAsFooter);
 }
 
+// The same files, told by the CSV once it is open: nothing can be swapped
+// between the check and the open.
+WritingGuard GuardOfCsv(const Settings& settings, std::string_view config_path) {
+  WritingGuard guard;
+  const std::pair<std::string_view, FailureReason> inputs[] = {
+      {config_path, FailureReason::SameFileAsConfiguration},
+      {settings.HeaderPathAsWritten, FailureReason::SameFileAsHeader},
+      {settings.FooterPathAsWritten, FailureReason::SameFileAsFooter},
+  };
+  for (const auto& [path, reason] : inputs) {
+    if (!path.empty()) guard.inputs.push_back({std::string(path), reason});
+  }
+  return guard;
+}
+
 }  // namespace
 
-ReportExtensions::ReportExtensions(const Settings& settings, std::string_view config_path)
-    : settings_(settings) {
+ReportExtensions::ReportExtensions(const Settings& settings, std::string_view config_path,
+                                   DayDate run_date)
+    : settings_(settings), run_date_(run_date) {
+  if (settings.Days > 0) window_ = WindowOfDays(run_date, settings.Days);
   if (settings.CsvPath.empty()) return;
-  RequireNoClash(settings, config_path);
-  csv_channel_ = OpenForWriting(settings.CsvPathAsWritten, FileRole::Csv);
+  csv_channel_ =
+      OpenForWriting(settings.CsvPathAsWritten, FileRole::Csv, GuardOfCsv(settings, config_path));
 }
 
 void ReportExtensions::CheckCsv(const Settings& settings, std::string_view config_path) {
@@ -45,14 +62,22 @@ void ReportExtensions::CheckCsv(const Settings& settings, std::string_view confi
 }
 
 SessionSink& ReportExtensions::SinkFor(Channel report, DailyReport& daily_report) {
-  SessionSink* report_sink = &daily_report;
+  SessionSink* sink = &daily_report;
   if (settings_.Totals == TotalsSetting::On)
-    report_sink = &totals_.emplace(report, daily_report, settings_.MissingText);
-  if (!csv_channel_) return *report_sink;
-  csv_.emplace(*csv_channel_);
-  fan_out_.Add(*report_sink);
-  fan_out_.Add(*csv_);
-  return fan_out_;
+    sink = &totals_.emplace(report, daily_report, settings_.MissingText, window_);
+  if (csv_channel_) {
+    csv_.emplace(*csv_channel_, run_date_);
+    fan_out_.Add(*sink);
+    fan_out_.Add(*csv_);
+    sink = &fan_out_;
+  }
+  if (window_) sink = &window_filter_.emplace(*window_, run_date_, *sink);
+  return *sink;
+}
+
+std::optional<DayWindow> ReportExtensions::EmptyWindow() const {
+  if (window_filter_ && window_filter_->Kept() == 0) return window_;
+  return std::nullopt;
 }
 
 void ReportExtensions::FinishScan() {

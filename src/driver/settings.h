@@ -27,6 +27,9 @@ struct Settings {
   TotalsSetting Totals = TotalsSetting::Off;
   std::string CsvPath;
   std::string CsvPathAsWritten;
+  // "DAYS n": only the sessions of the n days before the run's date; 0 is
+  // the whole log.
+  int Days = 0;
 };
 
 }  // namespace corvane

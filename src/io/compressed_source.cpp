@@ -5,47 +5,17 @@
 #include <string>
 #include <utility>
 
-#include "io/archive_source.h"
+#include "io/bzip2_decoder.h"
+#include "io/decoding_source.h"
 #include "io/descriptor.h"
-#include "io/gzip_source.h"
+#include "io/gzip_decoder.h"
+#include "io/lz4_decoder.h"
+#include "io/lzma_decoder.h"
+#include "io/zstd_decoder.h"
 
 namespace corvane {
 
 namespace {
-
-// The bytes a compressed file starts with. bzip2 puts its block size, '1'
-// to '9', at digit_at (the byte written there stands for any of them) and
-// then either a block's mark or, for empty data, the end mark.
-struct Signature {
-  Compression compression;
-  std::string_view bytes;
-  std::size_t digit_at = std::string_view::npos;
-};
-
-// gzip's third byte is its method; deflate is the only one there is.
-constexpr Signature kSignatures[] = {
-    {Compression::Gzip, "\x1F\x8B\x08"},
-    {Compression::Bzip2, "BZh9\x31\x41\x59\x26\x53\x59", 3},
-    {Compression::Bzip2, "BZh9\x17\x72\x45\x38\x50\x90", 3},
-    {Compression::Xz, std::string_view("\xFD"
-                                       "7zXZ\0",
-                                       6)},
-    {Compression::Zstd, "\x28\xB5\x2F\xFD"},
-};
-
-bool ByteFits(const Signature& signature, std::size_t at, char byte) {
-  if (at == signature.digit_at) return byte >= '1' && byte <= '9';
-  return byte == signature.bytes[at];
-}
-
-// How many of the signature's bytes the first bytes agree with, up to the
-// first that differs.
-std::size_t AgreeingBytes(const Signature& signature, std::string_view first_bytes) {
-  const std::size_t compared = std::min(first_bytes.size(), signature.bytes.size());
-  std::size_t at = 0;
-  while (at < compared && ByteFits(signature, at, first_bytes[at])) ++at;
-  return at;
-}
 
 // Replays the bytes read to recognise the data, then reads on.
 class PrefixedSource : public BlockSource {
@@ -67,18 +37,25 @@ class PrefixedSource : public BlockSource {
   std::unique_ptr<BlockSource> rest_;
 };
 
-std::unique_ptr<BlockSource> DecoderFor(Compression compression,
-                                        std::unique_ptr<BlockSource> compressed) {
-  if (compression == Compression::Gzip) return std::make_unique<GzipSource>(std::move(compressed));
-  return std::make_unique<ArchiveSource>(std::move(compressed));
+std::unique_ptr<StreamDecoder> StreamDecoderFor(Compression compression) {
+  switch (compression) {
+    case Compression::Gzip:
+      return MakeGzipDecoder();
+    case Compression::Bzip2:
+      return MakeBzip2Decoder();
+    case Compression::Zstd:
+      return MakeZstdDecoder();
+    case Compression::Lz4:
+      return MakeLz4Decoder();
+    default:
+      return MakeLzmaDecoder(compression);
+  }
 }
 
-constexpr std::size_t LongestSignature() {
-  std::size_t longest = 0;
-  for (const Signature& signature : kSignatures) {
-    longest = std::max(longest, signature.bytes.size());
-  }
-  return longest;
+std::unique_ptr<BlockSource> DecoderFor(Compression compression,
+                                        std::unique_ptr<BlockSource> compressed) {
+  return std::make_unique<DecodingSource>(compression, StreamDecoderFor(compression),
+                                          std::move(compressed));
 }
 
 // What the first bytes of a file show, read where it stands without moving
@@ -87,7 +64,7 @@ constexpr std::size_t LongestSignature() {
 std::optional<Compression> CompressionAtStartOf(int descriptor) {
   const off_t offset = ::lseek(descriptor, 0, SEEK_CUR);
   if (offset < 0) return std::nullopt;
-  char bytes[LongestSignature()];
+  char bytes[kLongestSignature];
   const ssize_t count =
       RetryingInterrupts([&] { return ::pread(descriptor, bytes, sizeof bytes, offset); });
   if (count < 0) return std::nullopt;
@@ -97,17 +74,6 @@ std::optional<Compression> CompressionAtStartOf(int descriptor) {
 }
 
 }  // namespace
-
-std::optional<Compression> CompressionOf(std::string_view first_bytes) {
-  bool undecided = false;
-  for (const Signature& signature : kSignatures) {
-    const std::size_t agreeing = AgreeingBytes(signature, first_bytes);
-    if (agreeing == signature.bytes.size()) return signature.compression;
-    if (agreeing == first_bytes.size()) undecided = true;
-  }
-  if (undecided) return std::nullopt;
-  return Compression::None;
-}
 
 std::size_t RecognisingSource::ReadBlock(char* into, std::size_t capacity) {
   if (decoder_) return decoder_->ReadBlock(into, capacity);

@@ -6,17 +6,10 @@
 #include <string_view>
 
 #include "io/block_source.h"
+#include "io/compression.h"
 #include "io/input_format.h"
 
 namespace corvane {
-
-// The compressions logrotate can leave a log in.
-enum class Compression { None, Gzip, Bzip2, Xz, Zstd };
-
-// What the first bytes of a file show, told by the bytes alone and never by
-// a name; nullopt while they are too few to tell (a pipe may hand out one
-// byte at a time).
-std::optional<Compression> CompressionOf(std::string_view first_bytes);
 
 // A log's bytes from a pipe or terminal, whose first bytes can only be
 // looked at by reading them: decompressed when they show a compression,

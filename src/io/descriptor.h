@@ -8,18 +8,30 @@
 #include <cstddef>
 #include <utility>
 
+#include "io/interruption.h"
+
 namespace corvane {
 
 // The bytes of one read or write of a file: the log's blocks, the report's
 // buffer and the saved copy's pieces.
 inline constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
-// Repeats a system call that a signal interrupted before it did anything;
-// every call on a descriptor but the reads (block_source.cpp, which stop
-// for a signal) goes through this one loop.
+// What a system call that a signal interrupted before it did anything does
+// next: tried again, or, where a run may wait on a FIFO's partner or a
+// stalled reader, stopped when the signal was one that stops the run.
+enum class OnSignal { Retry, Stop };
+
+// Every call on a descriptor but the reads of a log (block_source.cpp)
+// goes through this one loop. With OnSignal::Stop the call fails with
+// EINTR once a signal is noted, which the caller raises as the stop.
 template <typename Call>
-auto RetryingInterrupts(Call call) {
+auto RetryingInterrupts(Call call, OnSignal on_signal = OnSignal::Retry) {
   for (;;) {
+    // A signal noted before the call would not interrupt a wait in it.
+    if (on_signal == OnSignal::Stop && StopIsPending()) {
+      errno = EINTR;
+      return decltype(call())(-1);
+    }
     const auto result = call();
     if (result >= 0 || errno != EINTR) return result;
   }
@@ -56,16 +68,19 @@ class Descriptor {
   int descriptor_ = -1;
 };
 
-// open(2) as one call; -1 with errno on failure.
+// open(2) as one call; -1 with errno on failure. A FIFO's open waits for
+// its partner, so a noted signal stops the run there.
 inline int OpenRetrying(const char* path, int flags, mode_t permissions = 0) {
-  return RetryingInterrupts([&] { return ::open(path, flags, permissions); });
+  return RetryingInterrupts([&] { return ::open(path, flags, permissions); }, OnSignal::Stop);
 }
 
 // Writes every byte; a write the system takes only in part is continued
 // until it says why it stopped. The errno of that failure, else 0.
-inline int WriteAll(int descriptor, const char* bytes, std::size_t count) {
+inline int WriteAll(int descriptor, const char* bytes, std::size_t count,
+                    OnSignal on_signal = OnSignal::Retry) {
   while (count > 0) {
-    const ssize_t written = RetryingInterrupts([&] { return ::write(descriptor, bytes, count); });
+    const ssize_t written =
+        RetryingInterrupts([&] { return ::write(descriptor, bytes, count); }, on_signal);
     if (written < 0) return errno;
     if (written == 0) return ENOSPC;
     bytes += written;

@@ -6,6 +6,8 @@ namespace corvane {
 
 ErrorCode OpenFailureCode(int error, OpenMode mode, DirectoriesOnPath directories) {
   switch (error) {
+    case EINTR:  // given up for a noted signal
+      return ErrorCode::Interrupted;
     case ENOENT:
       return directories == DirectoriesOnPath::Exist ? ErrorCode::FileNotFound
                                                      : ErrorCode::PathNotFound;
@@ -36,6 +38,8 @@ ErrorCode OpenFailureCode(int error, OpenMode mode, DirectoriesOnPath directorie
 
 ErrorCode ReadFailureCode(int error) {
   switch (error) {
+    case EINTR:
+      return ErrorCode::Interrupted;
     case EIO:
       return ErrorCode::DeviceError;
     case EAGAIN:
@@ -49,6 +53,8 @@ ErrorCode ReadFailureCode(int error) {
 
 ErrorCode WriteFailureCode(int error) {
   switch (error) {
+    case EINTR:
+      return ErrorCode::Interrupted;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:

@@ -10,6 +10,7 @@ namespace corvane {
 namespace {
 
 volatile std::sig_atomic_t noted_signal = 0;
+bool stopping = false;
 
 void NoteSignal(int signal_number) { noted_signal = signal_number; }
 
@@ -31,6 +32,13 @@ void SetUpSignals() {
     ::sigaction(signal_number, &note, nullptr);
   }
 }
+
+void LetSignalsEndTheProcess() {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal_number, SIG_DFL);
+  stopping = true;
+}
+
+bool StopIsPending() { return noted_signal != 0 && !stopping; }
 
 int NotedInterruption() { return noted_signal; }
 

@@ -8,6 +8,14 @@ namespace corvane {
 // A file-size limit's SIGXFSZ is ignored, so the write fails with an errno.
 void SetUpSignals();
 
+// From now on SIGINT, SIGTERM and SIGHUP end the process at once: the run
+// is already stopping, and what it writes out on its way is no longer
+// stopped by the signal noted.
+void LetSignalsEndTheProcess();
+
+// True when a signal has been noted and the run has not yet begun to stop.
+bool StopIsPending();
+
 // The signal that asked the run to stop, or 0.
 int NotedInterruption();
 

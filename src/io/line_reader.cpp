@@ -26,6 +26,9 @@ bool LineReader::Refill() {
   if (!more_data_) return false;
   if (choose_line_ends_) {
     fill_ = ReadFirstBlock();
+    if (fill_ == 0 && failure_) throw RuntimeError(*failure_);
+  } else if (failure_) {
+    throw RuntimeError(*failure_);
   } else {
     fill_ = source_ended_ ? 0 : source_->ReadBlock(block_.get(), kBlockSize);
   }
@@ -41,16 +44,23 @@ bool LineReader::Refill() {
 // The whole first 64 KiB, however few bytes a pipe hands out at a time,
 // so that the choice of line ends does not depend on how they came; the
 // bytes after a 26 are never handed out, so they need not be waited for.
+// A read that fails on the way (a damaged stream, a signal) is held: the
+// lines of the bytes read before it are handed out first, as a later
+// block's are, and the failure is raised when they are used up.
 std::size_t LineReader::ReadFirstBlock() {
   std::size_t filled = 0;
-  while (filled < kBlockSize) {
-    const std::size_t count = source_->ReadBlock(block_.get() + filled, kBlockSize - filled);
-    if (count == 0) {
-      source_ended_ = true;
-      break;
+  try {
+    while (filled < kBlockSize) {
+      const std::size_t count = source_->ReadBlock(block_.get() + filled, kBlockSize - filled);
+      if (count == 0) {
+        source_ended_ = true;
+        break;
+      }
+      filled += count;
+      if (std::memchr(block_.get() + filled - count, kEndOfFileMark, count) != nullptr) break;
     }
-    filled += count;
-    if (std::memchr(block_.get() + filled - count, kEndOfFileMark, count) != nullptr) break;
+  } catch (const RuntimeError& failure) {
+    failure_ = failure;
   }
   return filled;
 }

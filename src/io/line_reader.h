@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "io/block_source.h"
 #include "io/byte_search.h"
+#include "text/runtime_error.h"
 #include "text/text.h"
 
 namespace corvane {
@@ -170,6 +172,9 @@ class LineReader {
   // Set when the source has said it has no more: it is not asked again
   // (a terminal would wait for another end of input).
   bool source_ended_ = false;
+  // A failure while the first block was read, raised once its bytes are
+  // used up (see ReadFirstBlock).
+  std::optional<RuntimeError> failure_;
   std::unique_ptr<char[]> block_;
   // Where the special bytes of block_[0, fill_) stand, in order, and then
   // fill_; renewed by Refill. next_special_ is the first entry not passed.

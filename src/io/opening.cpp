@@ -35,16 +35,13 @@ Descriptor OpenDiskFileForReading(const ResolvedPath& resolved) {
   return Descriptor(descriptor);
 }
 
+// With O_CREAT from the first open, so that the kernel's protections of
+// files and FIFOs in sticky directories apply; never O_TRUNC, as the old
+// contents stay until the first block goes out. A missing file is created
+// under the name as the lookup kept it, spelled as the user wrote it.
 Descriptor OpenDiskFileForWriting(const ResolvedPath& resolved) {
-  const char* path = resolved.system_path.c_str();
-  // Opened without truncation: the old contents stay until the first block
-  // goes out.
-  int descriptor = OpenRetrying(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0 && errno == ENOENT && resolved.directories == DirectoriesOnPath::Exist) {
-    // The lookup kept the missing name as the user spelled it.
-    descriptor = OpenRetrying(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (descriptor < 0) RaiseOpenFailure(errno, OpenMode::Writing, DirectoriesOnPath::Exist);
-  }
+  const int descriptor =
+      OpenRetrying(resolved.system_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   if (descriptor < 0) RaiseOpenFailure(errno, OpenMode::Writing, resolved.directories);
   return Descriptor(descriptor);
 }
@@ -73,6 +70,15 @@ bool NameTheSameFile(std::string_view first, std::string_view second) {
   const std::optional<FileIdentity> second_identity = IdentityBeforeOpen(*second_resolved);
   if (first_identity && second_identity) return first_identity == second_identity;
   return first_resolved->full_path == second_resolved->full_path;
+}
+
+bool NamesTheFile(std::string_view path, const std::string& full_path,
+                  const std::optional<FileIdentity>& identity) {
+  const std::optional<ResolvedPath> resolved = ResolvePathIfValid(path);
+  if (!resolved) return false;
+  const std::optional<FileIdentity> path_identity = IdentityBeforeOpen(*resolved);
+  if (path_identity && identity) return path_identity == identity;
+  return resolved->full_path == full_path;
 }
 
 OpenedFile OpenResolvedPath(const ResolvedPath& resolved, OpenMode mode) {

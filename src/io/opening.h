@@ -30,6 +30,12 @@ std::optional<FileIdentity> IdentityBeforeOpen(const ResolvedPath& resolved);
 // cannot be resolved names no file here; its own open raises.
 bool NameTheSameFile(std::string_view first, std::string_view second);
 
+// True when the path names the file that has this full path and, when it
+// is a regular file, this identity: the same test as NameTheSameFile, with
+// one side already open.
+bool NamesTheFile(std::string_view path, const std::string& full_path,
+                  const std::optional<FileIdentity>& identity);
+
 // The process's own standard output or error, when a path names one.
 enum class StandardStream { None, Output, Error };
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "io/descriptor.h"
@@ -36,9 +37,22 @@ class ReportWriter {
     return 0;
   }
 
+  // For a report that the run also reads (its header or footer): the copy
+  // of its old contents, read by the header and footer, and put back by a
+  // run that fails when the file is one that is cut. Call before the first
+  // Put.
+  void KeepOldContents(Descriptor copy) { old_contents_ = std::move(copy); }
+  const std::optional<Descriptor>& OldContents() const { return old_contents_; }
+
   // Writes out what is left and closes the descriptor, which is closed
-  // even when the write fails. The errno of the first failure, else 0.
+  // even when the write fails; then kept old contents are put back. The
+  // errno of the first failure, else 0.
   [[nodiscard]] int Close();
+
+  // For a run that failed: what was written is dropped, kept old contents
+  // are put back, and the descriptor is closed; a file that is never cut
+  // is closed as by Close. The errno of a failure.
+  [[nodiscard]] int PutBackOldContents();
 
  private:
   int WriteOut();
@@ -49,6 +63,8 @@ class ReportWriter {
   // The file still holds its old contents until the first block goes out
   // (or the close), when it is cut to length 0.
   bool cut_pending_;
+  const CutRule cut_rule_;
+  std::optional<Descriptor> old_contents_;
 };
 
 }  // namespace corvane

@@ -5,29 +5,28 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "io/descriptor.h"
 #include "io/file_errors.h"
-#include "io/opening.h"
-#include "io/paths.h"
+#include "text/runtime_error.h"
 
 namespace corvane {
 
 namespace {
 
-std::string TemporaryDirectory() {
-  const char* directory = std::getenv("TMPDIR");
-  return directory != nullptr && *directory != '\0' ? directory : "/tmp";
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
 }
 
-Descriptor CreateUnlinkedFile() {
-  const std::string directory = TemporaryDirectory();
+Descriptor CreateUnlinkedFile(const std::string& directory) {
   int descriptor =
       OpenRetrying(directory.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
-    // A file system without O_TMPFILE: a named file, unlinked at once.
-    std::string name = directory + "/corvane-copy-XXXXXX";
+    // A file system without O_TMPFILE: a hidden named file, unlinked at once.
+    std::string name = directory + "/.corvane-copy-XXXXXX";
     descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (descriptor >= 0) ::unlink(name.c_str());
   }
@@ -35,27 +34,47 @@ Descriptor CreateUnlinkedFile() {
   return Descriptor(descriptor);
 }
 
-void CopyBytes(int from, int to) {
+// Copies from the first byte with positioned reads and writes, so the
+// descriptors' own offsets do not matter. The errno of a failure, else 0;
+// a failed read is told apart by the sign.
+int CopyFromStart(int from, int to, OnSignal on_signal) {
   const std::unique_ptr<char[]> block(new char[kBlockSize]);
+  off_t offset = 0;
   for (;;) {
-    const ssize_t count = RetryingInterrupts([&] { return ::read(from, block.get(), kBlockSize); });
-    if (count < 0) RaiseReadFailure(errno);
-    if (count == 0) return;
-    if (const int error = WriteAll(to, block.get(), static_cast<std::size_t>(count))) {
-      RaiseWriteFailure(error);
+    const ssize_t count = RetryingInterrupts(
+        [&] { return ::pread(from, block.get(), kBlockSize, offset); }, on_signal);
+    if (count < 0) return -errno;
+    if (count == 0) return 0;
+    const char* bytes = block.get();
+    for (ssize_t left = count; left > 0;) {
+      const ssize_t written = RetryingInterrupts(
+          [&] { return ::pwrite(to, bytes, static_cast<std::size_t>(left), offset); }, on_signal);
+      if (written < 0) return errno;
+      if (written == 0) return ENOSPC;
+      bytes += written;
+      left -= written;
+      offset += written;
     }
   }
 }
 
 }  // namespace
 
-std::optional<Descriptor> SaveCopyOf(std::string_view path) {
-  const ResolvedPath resolved = ResolvePath(path);
-  // Only a regular file has an identity; a FIFO or device is never opened.
-  if (resolved.device != PathDevice::None || !IdentityBeforeOpen(resolved)) return std::nullopt;
-  const OpenedFile original = OpenResolvedPath(resolved, OpenMode::Reading);
-  Descriptor copy = CreateUnlinkedFile();
-  CopyBytes(original.descriptor.Get(), copy.Get());
+Descriptor SaveCopyOf(const Descriptor& report, const std::string& report_path) {
+  // The report is open for writing only; it is read through a new open of
+  // the very file on the descriptor, which nothing can swap meanwhile.
+  const std::string reopened = "/proc/self/fd/" + std::to_string(report.Get());
+  Descriptor original(OpenRetrying(reopened.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!original.IsOpen()) {
+    original = Descriptor(OpenRetrying(report_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  }
+  if (!original.IsOpen()) {
+    RaiseOpenFailure(errno, OpenMode::Reading, DirectoriesOnPath::Exist);
+  }
+  Descriptor copy = CreateUnlinkedFile(DirectoryOf(report_path));
+  const int error = CopyFromStart(original.Get(), copy.Get(), OnSignal::Stop);
+  if (error < 0) RaiseReadFailure(-error);
+  if (error > 0) RaiseWriteFailure(error);
   return copy;
 }
 
@@ -65,6 +84,12 @@ Descriptor ReadingFromStart(const Descriptor& saved) {
     RaiseReadFailure(errno);
   }
   return copy;
+}
+
+int PutBackCopy(const Descriptor& saved, int report) {
+  if (RetryingInterrupts([&] { return ::ftruncate(report, 0); }) != 0) return errno;
+  const int error = CopyFromStart(saved.Get(), report, OnSignal::Retry);
+  return error < 0 ? -error : error;
 }
 
 }  // namespace corvane

@@ -58,16 +58,23 @@ ReportWriter& WriterOn(Channel channel) {
   return *file.writer;
 }
 
-// The error names the open file, so the diagnostic can say which it is.
-void RequireNotOpenElsewhere(const ResolvedPath& resolved) {
-  const std::optional<FileIdentity> identity = IdentityBeforeOpen(resolved);
+// Told by the file's device and inode, else its path; the error names the
+// open file, so the diagnostic can say which it is.
+void RequireNotOpenElsewhere(const std::string& full_path,
+                             const std::optional<FileIdentity>& identity,
+                             const WritingGuard& guard) {
   for (Channel channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     const std::unique_ptr<TextFile>& file = SlotOf(channel);
     if (!file) continue;
-    const bool same = identity ? file->identity == identity : file->full_path == resolved.full_path;
+    const bool same = identity ? file->identity == identity : file->full_path == full_path;
     if (same) {
       throw RuntimeError(ErrorCode::FileAlreadyOpen,
                          {.reason = FailureReason::SameFileAsOpenFile, .channel = channel});
+    }
+  }
+  for (const WritingGuard::Input& input : guard.inputs) {
+    if (NamesTheFile(input.path, full_path, identity)) {
+      throw RuntimeError(ErrorCode::FileAlreadyOpen, {.reason = input.reason});
     }
   }
 }
@@ -82,8 +89,12 @@ CutRule CutRuleFor(const OpenedFile& opened) {
 
 void RaiseWriteFailure(Channel channel, int error) {
   const ErrorCode code = WriteFailureCode(error);
-  // A full disk closes the file: it keeps what the disk took.
-  if (code == ErrorCode::DiskFull) SlotOf(channel).reset();
+  // A full disk closes the file: it keeps what the disk took, or the old
+  // contents when they were saved.
+  if (code == ErrorCode::DiskFull) {
+    static_cast<void>(SlotOf(channel)->writer->PutBackOldContents());
+    SlotOf(channel).reset();
+  }
   throw RuntimeError(code, {.system_error = error, .channel = channel});
 }
 
@@ -106,27 +117,49 @@ Channel NextFreeChannel() {
 }
 
 void OpenTextFile(std::string_view path, Channel channel, OpenMode mode, InputFormat format) {
+  if (mode == OpenMode::Writing) {
+    OpenTextFileForWriting(path, channel, {});
+    return;
+  }
   const ResolvedPath resolved = ResolvePath(path);
-  if ((resolved.device == PathDevice::Keyboard && mode == OpenMode::Writing) ||
-      (resolved.device == PathDevice::Screen && mode == OpenMode::Reading)) {
+  if (resolved.device == PathDevice::Screen) {
     throw RuntimeError(ErrorCode::DeviceUnavailable, {.reason = FailureReason::DeviceNotThatWay});
   }
   if (!IsValidChannel(channel)) throw RuntimeError(ErrorCode::BadFileNameOrChannel);
   if (SlotOf(channel)) throw RuntimeError(ErrorCode::FileAlreadyOpen);
-  if (mode == OpenMode::Writing) RequireNotOpenElsewhere(resolved);
 
   std::unique_ptr<TextFile> file(new (std::nothrow) TextFile);
   if (!file) throw RuntimeError(ErrorCode::OutOfBufferMemory);
   OpenedFile opened = OpenResolvedPath(resolved, mode);
   file->full_path = resolved.full_path;
   file->identity = RegularFileIdentity(opened.status);
-  if (mode == OpenMode::Reading) {
-    const LineEnds ends =
-        format == InputFormat::Recognise ? LineEnds::ChosenAtStart : LineEnds::CarriageReturn;
-    file->reader.emplace(SourceFor(std::move(opened.descriptor), format), ends);
-  } else {
-    file->writer.emplace(std::move(opened.descriptor), CutRuleFor(opened));
+  const LineEnds ends =
+      format == InputFormat::Recognise ? LineEnds::ChosenAtStart : LineEnds::CarriageReturn;
+  file->reader.emplace(SourceFor(std::move(opened.descriptor), format), ends);
+  SlotOf(channel) = std::move(file);
+}
+
+void OpenTextFileForWriting(std::string_view path, Channel channel, const WritingGuard& guard) {
+  const ResolvedPath resolved = ResolvePath(path);
+  if (resolved.device == PathDevice::Keyboard) {
+    throw RuntimeError(ErrorCode::DeviceUnavailable, {.reason = FailureReason::DeviceNotThatWay});
   }
+  if (!IsValidChannel(channel)) throw RuntimeError(ErrorCode::BadFileNameOrChannel);
+  if (SlotOf(channel)) throw RuntimeError(ErrorCode::FileAlreadyOpen);
+
+  std::unique_ptr<TextFile> file(new (std::nothrow) TextFile);
+  if (!file) throw RuntimeError(ErrorCode::OutOfBufferMemory);
+  OpenedFile opened = OpenResolvedPath(resolved, OpenMode::Writing);
+  file->full_path = resolved.full_path;
+  file->identity = RegularFileIdentity(opened.status);
+  // Until the file is in the table, a failure closes it uncut.
+  RequireNotOpenElsewhere(file->full_path, file->identity, guard);
+  std::optional<Descriptor> old_contents;
+  if (guard.saves_old_contents && file->identity) {
+    old_contents = SaveCopyOf(opened.descriptor, resolved.system_path);
+  }
+  file->writer.emplace(std::move(opened.descriptor), CutRuleFor(opened));
+  if (old_contents) file->writer->KeepOldContents(std::move(*old_contents));
 
   SlotOf(channel) = std::move(file);
   // The report goes where the console went, so the console moves aside.
@@ -138,8 +171,25 @@ void CheckTextFileForWriting(std::string_view path) {
   if (resolved.device == PathDevice::Keyboard) {
     throw RuntimeError(ErrorCode::DeviceUnavailable, {.reason = FailureReason::DeviceNotThatWay});
   }
-  RequireNotOpenElsewhere(resolved);
+  RequireNotOpenElsewhere(resolved.full_path, IdentityBeforeOpen(resolved), {});
   CheckResolvedPathForWriting(resolved);
+}
+
+const Descriptor* OldContentsOf(Channel channel) {
+  const std::optional<Descriptor>& old_contents = WriterOn(channel).OldContents();
+  return old_contents ? &*old_contents : nullptr;
+}
+
+void PutBackOldContents() {
+  for (Channel channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+    std::unique_ptr<TextFile>& slot = SlotOf(channel);
+    if (!slot || !slot->writer || !slot->writer->OldContents()) continue;
+    // Taken out of the table first: the channel is free whatever happens.
+    const std::unique_ptr<TextFile> file = std::move(slot);
+    if (const int error = file->writer->PutBackOldContents()) {
+      throw RuntimeError(WriteFailureCode(error), {.system_error = error, .channel = channel});
+    }
+  }
 }
 
 void OpenCopyForReading(const Descriptor& copy, std::string_view path, Channel channel) {

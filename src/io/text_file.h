@@ -4,10 +4,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/descriptor.h"
 #include "io/input_format.h"
 #include "io/open_mode.h"
+#include "text/runtime_error.h"
 
 namespace corvane {
 
@@ -24,8 +26,36 @@ Channel NextFreeChannel();
 void OpenTextFile(std::string_view path, Channel channel, OpenMode mode,
                   InputFormat format = InputFormat::Plain);
 
+// What a file opened for writing is kept from, beyond the files open now.
+struct WritingGuard {
+  // A file the run reads that is not open now, and why it may not be this
+  // one (a diagnostic says which it is).
+  struct Input {
+    std::string path;
+    FailureReason reason;
+  };
+  // The configuration, a header or footer: the file may be none of them
+  // (55). It is told by the descriptor just opened, so nothing can be
+  // swapped in between.
+  std::vector<Input> inputs;
+  // A header or footer is this file: a copy of its old contents is saved
+  // at the open, for them to read, and put back by a run that fails.
+  bool saves_old_contents = false;
+};
+
+// OpenTextFile for Writing, with the guard.
+void OpenTextFileForWriting(std::string_view path, Channel channel, const WritingGuard& guard);
+
 // Raises what OpenTextFile for writing would, without opening anything.
 void CheckTextFileForWriting(std::string_view path);
+
+// The copy of the old contents saved at the open for writing, if any.
+const Descriptor* OldContentsOf(Channel channel);
+
+// For the error trap, before CloseAllFiles: every file whose old contents
+// were saved gets them back, what the run wrote into it dropped, and is
+// closed. The run failed before its new contents were whole.
+void PutBackOldContents();
 
 // Opens a saved copy (see saved_copy.h) for reading, from its first byte;
 // the path is the file it was saved from.

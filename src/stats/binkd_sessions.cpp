@@ -215,6 +215,7 @@ void BinkdSessions::Close(const binkd_line::Parts& line, const DoneLine& done) {
     record_.StartTime.clear();
     record_.Seconds = MissingNumber;
   }
+  SetText(record_.SystemText, address);
   SetText(record_.System, WithoutDomain(address));
   if (place != std::string_view::npos) Remove(place);
   sink_.SessionEnded(record_);

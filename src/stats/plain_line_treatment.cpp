@@ -139,9 +139,10 @@ void TreatLineByTheTable(SessionAssembler& assembler, std::string_view line) {
   }
   if (begins("SECONDS: ") && holds("SYSTEM: ")) {
     const std::int32_t seconds = NumberByTheRules(MidText(upper, 9, kMaxTextLength));
-    std::string system = MidText(message, FindText(upper, "SYSTEM: ") + 8, kMaxTextLength);
+    const std::string text = MidText(message, FindText(upper, "SYSTEM: ") + 8, kMaxTextLength);
+    std::string system = text;
     if (const int at = FindText(system, "@"); at != 0) system = LeftText(system, at - 1);
-    assembler.CloseSession(day, time, seconds, system);
+    assembler.CloseSession(day, time, seconds, system, text);
   }
 }
 

@@ -93,7 +93,7 @@ void SessionAssembler::TreatClosingLine(std::string_view line, std::string_view 
   if (system_at == message.npos) return;
   const std::int32_t seconds = ReadFigure(message.substr(8));
   const std::string_view system = message.substr(system_at + 8);
-  CloseSession(DayOf(line), TimeOf(line), seconds, system.substr(0, system.find('@')));
+  CloseSession(DayOf(line), TimeOf(line), seconds, system.substr(0, system.find('@')), system);
 }
 
 void SessionAssembler::SetDirection(std::string_view direction) {
@@ -111,11 +111,13 @@ void SessionAssembler::TakeTotals(std::int32_t received, std::int32_t sent) {
 }
 
 void SessionAssembler::CloseSession(std::string_view day, std::string_view end_time,
-                                    std::int32_t seconds, std::string_view system) {
+                                    std::int32_t seconds, std::string_view system,
+                                    std::string_view system_text) {
   AssignSized<binkley_line::kDayLength>(record_.Day, day);
   AssignSized<binkley_line::kTimeLength>(record_.EndTime, end_time);
   record_.Seconds = seconds;
   AssignText(record_.System, system);
+  AssignText(record_.SystemText, system_text);
 
   sink_.SessionEnded(record_);
 

@@ -99,7 +99,7 @@ class SessionAssembler final : public LineVisitor {
   void TakeConnect(std::int32_t speed, std::string_view start_time);
   void TakeTotals(std::int32_t received, std::int32_t sent);
   void CloseSession(std::string_view day, std::string_view end_time, std::int32_t seconds,
-                    std::string_view system);
+                    std::string_view system, std::string_view system_text);
 
   static constexpr std::string_view kInbound = "In ";
   static constexpr std::string_view kOutbound = "Out";

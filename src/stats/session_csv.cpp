@@ -1,5 +1,8 @@
 #include "stats/session_csv.h"
 
+#include <optional>
+
+#include "stats/system_address.h"
 #include "text/code_page_437.h"
 #include "text/text.h"
 
@@ -8,7 +11,7 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view kHeaderLine =
-    "day,direction,start,end,system,received,sent,speed,seconds,status";
+    "day,direction,start,end,system,received,sent,speed,seconds,date,address,status";
 
 // A figure's digits; nothing for a missing one.
 void AppendFigure(std::string& line, std::int32_t figure) {
@@ -33,7 +36,9 @@ void AppendCsvField(std::string& line, std::string_view text) {
   line.push_back('"');
 }
 
-SessionCsv::SessionCsv(Channel csv) : csv_(csv) { WriteLine(csv_, kHeaderLine); }
+SessionCsv::SessionCsv(Channel csv, DayDate run_date) : csv_(csv), dating_(run_date) {
+  WriteLine(csv_, kHeaderLine);
+}
 
 void SessionCsv::SessionEnded(const SessionRecord& record) {
   line_.clear();
@@ -57,6 +62,12 @@ void SessionCsv::SessionEnded(const SessionRecord& record) {
   // A Binkley closing line always gives the seconds, so they are never
   // missing there.
   if (!StartAndDurationMissing(record)) line_ += std::to_string(record.Seconds);
+  line_.push_back(',');
+  if (const std::optional<DayDate> date = dating_.DateOf(record.Day)) line_ += IsoDateText(*date);
+  line_.push_back(',');
+  if (const std::optional<SystemAddress> address = FindSystemAddress(record.SystemText)) {
+    line_ += address->address;
+  }
   line_.push_back(',');
   AppendCsvField(line_, record.Status);
   WriteLine(csv_, line_);

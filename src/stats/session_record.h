@@ -21,6 +21,9 @@ struct SessionRecord {
   std::string EndTime;
   std::int32_t Seconds = 0;
   std::string System;
+  // The closing line's whole text after "SYSTEM: ", of which System is the
+  // part before the first "@": where the address behind the "@" is found.
+  std::string SystemText;
   // binkd's sessions only: "OK" or "failed", as the done line says; empty
   // for a Binkley session.
   std::string Status;

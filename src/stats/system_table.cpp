@@ -1,8 +1,10 @@
 #include "stats/system_table.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "stats/piece_layout.h"
+#include "stats/system_address.h"
 
 namespace corvane {
 
@@ -43,20 +45,42 @@ void AppendRow(std::vector<std::string>& lines, std::string_view system,
 
 }  // namespace
 
-SessionTotals& SystemTable::TotalsOf(std::string_view system) {
-  const std::string_view name = system.substr(0, kMaxNameLength);
-  const auto found = row_of_.find(std::string(name));
-  if (found != row_of_.end()) return rows_[found->second].totals;
-  if (rows_.size() >= kMaxSystems) return others_;
-  row_of_.emplace(name, rows_.size());
-  rows_.push_back({std::string(name), {}});
-  return rows_.back().totals;
+// A system text never holds an "@", since it is cut there, so an address's
+// key cannot be a name's.
+SystemTable::Row* SystemTable::RowFor(const std::string& key, std::string_view system) {
+  const auto found = row_of_.find(key);
+  if (found != row_of_.end()) return &rows_[found->second];
+  if (rows_.size() >= kMaxSystems) return nullptr;
+  row_of_.emplace(key, rows_.size());
+  rows_.push_back({std::string(system), {}, {}});
+  return &rows_.back();
 }
 
-void SystemTable::Add(const SessionRecord& record) { TotalsOf(record.System).Add(record); }
+void SystemTable::Add(const SessionRecord& record) {
+  const std::optional<SystemAddress> address = FindSystemAddress(record.SystemText);
+  Row* row = nullptr;
+  if (address) {
+    row = RowFor("@" + address->address, address->address);
+    std::string name = NameBesideAddress(record.System, *address);
+    name.resize(std::min(name.size(), kMaxNameLength));
+    if (row != nullptr && !name.empty()) row->last_name = std::move(name);
+  } else {
+    const std::string name(std::string_view(record.System).substr(0, kMaxNameLength));
+    row = RowFor(name, name);
+  }
+  (row != nullptr ? row->totals : others_).Add(record);
+}
 
 void SystemTable::AddCallNotConnected(std::string_view system) {
-  TotalsOf(system).AddCallNotConnected();
+  const std::optional<SystemAddress> address = FindSystemAddress(system);
+  const std::string key =
+      address ? "@" + address->address : std::string(system.substr(0, kMaxNameLength));
+  Row* row = RowFor(key, address ? std::string_view(address->address) : std::string_view(key));
+  (row != nullptr ? row->totals : others_).AddCallNotConnected();
+}
+
+std::string SystemTable::Shown(const Row& row) {
+  return row.last_name.empty() ? row.system : row.system + " " + row.last_name;
 }
 
 std::vector<std::string> SystemTable::Lines(std::string_view missing_text) const {
@@ -79,7 +103,7 @@ std::vector<std::string> SystemTable::Lines(std::string_view missing_text) const
                       {std::string(10, '-'), kReceivedEnd - 1},
                       {std::string(10, '-'), kSentEnd - 1},
                       {std::string(9, '-'), kOnlineEnd - 1}});
-  for (const Row* row : order) AppendRow(lines, row->system, row->totals, missing_text);
+  for (const Row* row : order) AppendRow(lines, Shown(*row), row->totals, missing_text);
   if (others_.sessions > 0 || others_.not_connected > 0)
     AppendRow(lines, "(other systems)", others_, missing_text);
   return lines;

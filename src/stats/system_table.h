@@ -13,9 +13,10 @@ namespace corvane {
 
 // Sessions, bytes received and sent and online time per remote system,
 // busiest first (by bytes moved; systems that moved as much stay in the
-// order they first came). A system is its name exactly as the report
-// shows it. binkd's failed sessions and calls that never connected are
-// named on a line under their system's row.
+// order they first came). A system whose text holds a FidoNet address is
+// that address, shown with the last name seen beside it; any other is its
+// name exactly as the report shows it. binkd's failed sessions and calls
+// that never connected are named on a line under their system's row.
 class SystemTable {
  public:
   // Memory stays bounded on a hostile log: systems past this many are
@@ -32,11 +33,12 @@ class SystemTable {
 
  private:
   struct Row {
-    std::string system;
+    std::string system;     // the name, or the address
+    std::string last_name;  // beside an address: the last one seen
     SessionTotals totals;
   };
-
-  SessionTotals& TotalsOf(std::string_view system);
+  Row* RowFor(const std::string& key, std::string_view system);
+  static std::string Shown(const Row& row);
 
   std::unordered_map<std::string, std::size_t> row_of_;
   std::vector<Row> rows_;

@@ -29,6 +29,13 @@ std::vector<LinePiece> FailurePieces(const SessionTotals& totals) {
 
 }  // namespace
 
+std::string AllDaysHeading(const std::optional<DayWindow>& window) {
+  if (!window) return "  -- Statistics for all days --";
+  std::string dates = ReportDateText(window->first);
+  if (window->last != window->first) dates += " to " + ReportDateText(window->last);
+  return "  -- Statistics for all days, " + dates + " --";
+}
+
 std::vector<std::string> TotalsRowLines(const SessionTotals& totals,
                                         std::string_view missing_text) {
   // The words are pieces of their own, so that even the widest counts
@@ -91,7 +98,7 @@ void TotalsReport::WriteDayTotals() {
 
 void TotalsReport::WriteAllDays() {
   WriteLine(report_, "");
-  WriteLine(report_, "  -- Statistics for all days --");
+  WriteLine(report_, AllDaysHeading(window_));
   WriteLine(report_, "");
   WriteLine(report_, kSeparatorLine);
   WriteLines(TotalsRowLines(all_days_, missing_text_));

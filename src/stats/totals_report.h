@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "io/text_file.h"
+#include "stats/day_date.h"
 #include "stats/session_record.h"
 #include "stats/session_totals.h"
 #include "stats/system_table.h"
@@ -17,11 +19,13 @@ namespace corvane {
 // row and, after the last day, the all-days block (the same totals over the
 // whole log, the traffic chart and the table of remote systems). It hands
 // every session on to the sink that writes the rows, so that a day's totals
-// come before the next day's heading.
+// come before the next day's heading. With a window of days, the all-days
+// block covers the window and its heading names the window's dates.
 class TotalsReport : public SessionSink {
  public:
-  TotalsReport(Channel report, SessionSink& rows, std::string missing_text)
-      : report_(report), rows_(rows), missing_text_(std::move(missing_text)) {}
+  TotalsReport(Channel report, SessionSink& rows, std::string missing_text,
+               std::optional<DayWindow> window = std::nullopt)
+      : report_(report), rows_(rows), missing_text_(std::move(missing_text)), window_(window) {}
 
   void SessionEnded(const SessionRecord& record) override;
   // Counted in its day's totals when that day has rows, and in the
@@ -40,6 +44,7 @@ class TotalsReport : public SessionSink {
   Channel report_;
   SessionSink& rows_;
   std::string missing_text_;
+  std::optional<DayWindow> window_;
   std::string day_;
   SessionTotals day_totals_;
   // Calls not connected since the last day's rows, and their day.
@@ -49,6 +54,10 @@ class TotalsReport : public SessionSink {
   TrafficChart chart_;
   SystemTable systems_;
 };
+
+// "  -- Statistics for all days --", with the window's dates when there is
+// one.
+std::string AllDaysHeading(const std::optional<DayWindow>& window);
 
 // The totals row: the sessions, in and out, then the received and sent sums
 // and the online time under their columns, each followed by its marker.

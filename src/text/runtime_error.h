@@ -54,10 +54,26 @@ enum class FailureReason : std::uint8_t {
   DriveNotMapped,
   DeviceNotThatWay,
   UnknownDevice,
+  // A compressed log's data, told by its compression: damaged, or cut
+  // short where a stream had not ended.
   DamagedGzipData,
   GzipDataCutShort,
-  DamagedCompressedData,
-  LibraryNotLoaded,
+  DamagedBzip2Data,
+  Bzip2DataCutShort,
+  DamagedXzData,
+  XzDataCutShort,
+  DamagedLzmaData,
+  LzmaDataCutShort,
+  DamagedLzipData,
+  LzipDataCutShort,
+  DamagedZstdData,
+  ZstdDataCutShort,
+  DamagedLz4Data,
+  Lz4DataCutShort,
+  // Bytes after a complete compressed stream that begin no other stream.
+  TrailingData,
+  // A compressed log whose decoder would need more memory than it may take.
+  DecoderMemoryLimit,
   LineTooLong,
 };
 

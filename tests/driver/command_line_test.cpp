@@ -9,6 +9,10 @@
 namespace corvane {
 namespace {
 
+DayDate Date(int year, unsigned month, unsigned day) {
+  return DayDate{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+}
+
 CommandOptions OptionsOf(const std::vector<std::string>& words) {
   std::vector<const char*> arguments = {"corvane"};
   for (const std::string& word : words) arguments.push_back(word.c_str());
@@ -21,7 +25,7 @@ TEST(CommandOptionsFrom, OptionsAreTakenOutBeforeTheConfigurationRule) {
     InfoRequest info;
     bool quiet;
     bool dry_run;
-    std::optional<CalendarDate> today;
+    std::optional<DayDate> today;
     std::string argument_text;
   };
   const Case cases[] = {
@@ -43,9 +47,9 @@ TEST(CommandOptionsFrom, OptionsAreTakenOutBeforeTheConfigurationRule) {
        InfoRequest::None,
        false,
        false,
-       CalendarDate{2024, 2, 29},
+       Date(2024, 2, 29),
        "-Cnight.cfg"},
-      {{"--today=2026-12-24"}, InfoRequest::None, false, false, CalendarDate{2026, 12, 24}, ""},
+      {{"--today=2026-12-24"}, InfoRequest::None, false, false, Date(2026, 12, 24), ""},
       // The word behind a "-C" is its path, whatever it begins with.
       {{"-c", "-odd.cfg", "plain"},
        InfoRequest::None,
@@ -103,30 +107,23 @@ TEST(CommandOptionsFrom, TheFirstWordThatIsNoOptionIsTheUsageError) {
   EXPECT_EQ(OptionsOf({"-x", "--help"}).info, InfoRequest::Help);
 }
 
-TEST(CalendarDateFrom, OnlyDaysOfTheCalendar) {
+TEST(ParseIsoDate, OnlyDaysOfTheCalendar) {
   struct Case {
     std::string text;
-    std::optional<CalendarDate> date;
+    std::optional<DayDate> date;
   };
   const Case cases[] = {
-      {"2026-12-24", CalendarDate{2026, 12, 24}},
-      {"2024-02-29", CalendarDate{2024, 2, 29}},
-      {"2000-02-29", CalendarDate{2000, 2, 29}},
-      {"1900-02-29", std::nullopt},
-      {"2026-02-29", std::nullopt},
-      {"2026-04-31", std::nullopt},
-      {"2026-13-01", std::nullopt},
-      {"2026-00-10", std::nullopt},
-      {"2026-01-00", std::nullopt},
-      {"0000-01-01", std::nullopt},
-      {"2026-1-01", std::nullopt},
-      {"2026/01/01", std::nullopt},
-      {"2026-01-01 ", std::nullopt},
-      {"+026-01-01", std::nullopt},
+      {"2026-12-24", Date(2026, 12, 24)}, {"2024-02-29", Date(2024, 2, 29)},
+      {"2000-02-29", Date(2000, 2, 29)},  {"1900-02-29", std::nullopt},
+      {"2026-02-29", std::nullopt},       {"2026-04-31", std::nullopt},
+      {"2026-13-01", std::nullopt},       {"2026-00-10", std::nullopt},
+      {"2026-01-00", std::nullopt},       {"0000-01-01", std::nullopt},
+      {"2026-1-01", std::nullopt},        {"2026/01/01", std::nullopt},
+      {"2026-01-01 ", std::nullopt},      {"+026-01-01", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(CalendarDateFrom(c.text), c.date);
+    EXPECT_EQ(ParseIsoDate(c.text), c.date);
   }
 }
 

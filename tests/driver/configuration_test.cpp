@@ -131,6 +131,33 @@ TEST(ReadSettingsFile, TotalsAndCsvKeywords) {
   EXPECT_EQ(none.read.ConfigErrorCount, 0);
 }
 
+TEST(ReadSettingsFile, DaysKeyword) {
+  struct Case {
+    std::string line;
+    int days;
+    std::string console;
+  };
+  const std::string kError = "! Invalid DAYS value (a whole number from 0 to 366): ";
+  const Case cases[] = {
+      {"DAYS 1", 1, ""},
+      {"days 366", 366, ""},
+      {"DAYS 007", 7, ""},
+      {"DAYS 0", 0, ""},
+      {"DAYS", 0, ""},
+      {"DAYS 367", 0, kError + "367\n"},
+      {"DAYS 99999999999999999999", 0, kError + "99999999999999999999\n"},
+      {"DAYS -1", 0, kError + "-1\n"},
+      {"DAYS 7 days", 0, kError + "7 days\n"},
+      {"DAYS 1.5", 0, kError + "1.5\n"},
+  };
+  for (const Case& c : cases) {
+    const ReadResult result = ReadFile(std::string(kComplete) + c.line + "\r\n");
+    EXPECT_EQ(result.read.settings.Days, c.days) << c.line;
+    EXPECT_EQ(result.console, c.console) << c.line;
+    EXPECT_EQ(result.read.ConfigErrorCount, c.console.empty() ? 0 : 1) << c.line;
+  }
+}
+
 TEST(ReadSettingsFile, CountStartsAfreshForEachFile) {
   EXPECT_EQ(ReadFile("").read.ConfigErrorCount, 2);
   EXPECT_EQ(ReadFile("").read.ConfigErrorCount, 2);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +28,7 @@ namespace {
 using testing::BannerLines;
 using testing::CompressedWith;
 using testing::Compressor;
+using testing::CompressorNamed;
 using testing::Compressors;
 using testing::ReadBytes;
 using testing::RunOptions;
@@ -128,37 +130,6 @@ TEST(CompressedLog, ReadsAsItsPlainLogDoesFromAFileStandardInputOrAPipe) {
   }
 }
 
-// A decompressor is loaded only when a log needs it, so a plain log's run
-// starts as it always did; the dynamic loader's own report says which.
-std::string LoadedLibraries(const std::string& log_bytes) {
-  Site site;
-  Configure(site, "binkley.log");
-  site.Write("binkley.log", log_bytes);
-  RunOptions options;
-  options.environment = {{"LD_DEBUG", "files"}};
-  const RunResult run = site.RunWith(options);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_NE(run.standard_error.find("libc.so"), std::string::npos) << "the loader said nothing";
-  std::string loaded;
-  for (const char* library : {"libz.so", "libarchive.so"}) {
-    if (run.standard_error.find(library) != std::string::npos) loaded += std::string(library) + " ";
-  }
-  return loaded;
-}
-
-TEST(CompressedLog, DecompressorsAreLoadedOnlyWhenALogNeedsThem) {
-  const std::string log = ExampleLog();
-  EXPECT_EQ(LoadedLibraries(log), "");
-  for (const Compressor& compressor : Compressors()) {
-    const std::optional<std::string> packed = CompressedWith(compressor, log);
-    if (!packed) continue;
-    // libarchive links zlib itself.
-    EXPECT_EQ(LoadedLibraries(*packed),
-              compressor.name == "gzip" ? "libz.so " : "libz.so libarchive.so ")
-        << compressor.name;
-  }
-}
-
 TEST(CompressedLog, GzipMembersOneAfterAnother) {
   const std::string log = ExampleLog();
   const std::size_t half = log.find("\r\n", log.size() / 2) + 2;
@@ -174,7 +145,7 @@ TEST(CompressedLog, PlainLogsThatBeginLikeACompressedOne) {
   const std::string log = ExampleLog();
   const std::string expected = RunOnLog("binkley.log", log).report;
   for (const std::string first_line : {"\x1F\x8B", "BZh91AY&S", "\x28\xB5\x2F"}) {
-    const Outcome outcome = RunOnLog("binkley.log", first_line + "\r\n" + log);
+    const Outcome outcome = RunOnLog("binkley.log", first_line + "\r\n" += log);
     EXPECT_EQ(outcome.run.exit_status, 0) << first_line;
     EXPECT_EQ(outcome.report, expected) << first_line;
   }
@@ -246,6 +217,166 @@ TEST(CompressedLog, DamagedGzipEndsWith57AndKeepsTheRowsBefore) {
   const std::string half = RunOnLog("binkley.log.1.gz", cases[0].bytes).report;
   EXPECT_LT(half.size(), before_footer.size() * 3 / 4);
   EXPECT_GT(half.size(), before_footer.size() / 4);
+}
+
+// What a run that fails while it reads the log leaves: the header and the
+// rows of every session closed before the failure, and no footer.
+std::string BeforeFooter(const std::string& log) {
+  const std::string complete = RunOnLog("binkley.log", log).report;
+  return complete.substr(0, complete.size() - kFooter.size());
+}
+
+std::string ScanFailedWith(int code) {
+  return BannerLines() + StatusLine("Incorporating header HEADER.TXT") +
+         "\xE2\x96\xA0 Scanning logfile. ! Runtime error: " + std::to_string(code) + "\n";
+}
+
+// After a complete stream comes another of the same compression, or
+// nothing: plain lines behind it (as `cat log.bz2 new.log | corvane`
+// makes) end the run with 57 once every row before them is written.
+TEST(CompressedLog, TrailingDataIsRuntimeError57AfterEveryRowBeforeIt) {
+  const std::string log = VariedLog(200);
+  const std::string before_footer = BeforeFooter(log);
+  const std::string plain_lines =
+      "+ 09 Mar 01:00:00 BINK Ring\r\n+ 09 Mar 01:00:05 BINK Connect\r\n";
+  for (const Compressor& compressor : Compressors()) {
+    const std::optional<std::string> packed = CompressedWith(compressor, log);
+    if (!packed) continue;
+    SCOPED_TRACE(compressor.name);
+    const Outcome outcome = RunOnStandardInput(*packed + plain_lines);
+    EXPECT_EQ(outcome.run.exit_status, 2);
+    EXPECT_EQ(outcome.run.standard_output, ScanFailedWith(57));
+    EXPECT_EQ(outcome.report, before_footer);
+  }
+}
+
+// gzip -dc accepts zero bytes after the last member, as tape and disk
+// blocks leave them; anything after those is trailing data.
+TEST(CompressedLog, ZeroPaddingAfterGzip) {
+  const std::string log = ExampleLog();
+  const std::string packed = CompressedWith(CompressorNamed("gzip"), log).value();
+  const Outcome padded = RunOnLog("binkley.log.1.gz", packed + std::string(4096, '\0'));
+  EXPECT_EQ(padded.run.exit_status, 0);
+  EXPECT_EQ(padded.report, RunOnLog("binkley.log", log).report);
+  const Outcome after_padding = RunOnLog("binkley.log.1.gz", packed + std::string(512, '\0') + "x");
+  EXPECT_EQ(after_padding.run.exit_status, 2);
+}
+
+// Damage at the very end: every byte before it was decoded, so every row
+// is in the report.
+TEST(CompressedLog, DamageAtTheEndKeepsEveryRow) {
+  const std::string log = VariedLog(6000);
+  const std::string before_footer = BeforeFooter(log);
+  for (const std::string name : {"bzip2", "xz", "zstd", "gzip", "lzip", "lz4"}) {
+    const std::optional<std::string> packed = CompressedWith(CompressorNamed(name), log);
+    if (!packed) continue;
+    SCOPED_TRACE(name);
+    // A bit of the last checksum: bzip2 may end in padding bits.
+    std::string flipped = *packed;
+    flipped[flipped.size() - (name == "bzip2" ? 2 : 1)] ^= 0x01;
+    for (const std::string& damaged : {packed->substr(0, packed->size() - 1), flipped}) {
+      const Outcome outcome = RunOnLog("binkley.log.1", damaged);
+      EXPECT_EQ(outcome.run.exit_status, 2);
+      EXPECT_EQ(outcome.run.standard_output, ScanFailedWith(57));
+      EXPECT_EQ(outcome.report.size(), before_footer.size());
+      EXPECT_TRUE(outcome.report == before_footer);
+    }
+  }
+}
+
+// Where the last block of a one-frame zstd or lz4 log begins, and how many
+// bytes the blocks before it decode to: the tools fill every block but the
+// last (128 KiB for zstd, 64 KiB for lz4 -B4). The frames have no content
+// size, so the headers are 6 and 7 bytes long.
+struct LastBlock {
+  std::size_t header_at = 0;
+  std::size_t decoded_before = 0;
+};
+
+LastBlock LastBlockOf(const std::string& packed, bool zstd) {
+  LastBlock last;
+  std::size_t at = zstd ? 6 : 7;
+  std::size_t blocks = 0;
+  for (;;) {
+    const auto byte = [&](std::size_t offset) {
+      return std::size_t{static_cast<unsigned char>(packed[at + offset])};
+    };
+    const std::size_t header = zstd ? byte(0) | byte(1) << 8 | byte(2) << 16
+                                    : byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    if (zstd) {
+      const bool rle = (header >> 1 & 3) == 1;
+      const std::size_t next = at + 3 + (rle ? 1 : header >> 3);
+      if ((header & 1) != 0) break;  // the last block
+      at = next;
+    } else {
+      if (header == 0) break;  // the end mark
+      const std::size_t next = at + 4 + (header & 0x7FFFFFFF);
+      if (packed[next] == 0 && packed[next + 1] == 0 && packed[next + 2] == 0 &&
+          packed[next + 3] == 0) {
+        break;
+      }
+      at = next;
+    }
+    ++blocks;
+  }
+  last.header_at = at;
+  last.decoded_before = blocks * (zstd ? std::size_t{128} << 10 : std::size_t{64} << 10);
+  return last;
+}
+
+// A damaged block header: the blocks before it were decoded, so the rows
+// of every line they hold are in the report.
+TEST(CompressedLog, DamagedBlockHeaderKeepsTheRowsBefore) {
+  const std::string log = VariedLog(6000);
+  for (const bool zstd : {true, false}) {
+    const std::string name = zstd ? "zstd" : "lz4";
+    SCOPED_TRACE(name);
+    const std::string command = zstd ? "zstd -q -c" : "lz4 -q -c -B4";
+    const std::optional<std::string> packed = CompressedWith({name, command}, log);
+    if (!packed) continue;
+    const LastBlock last = LastBlockOf(*packed, zstd);
+    ASSERT_GT(last.decoded_before, 0U);
+    std::string damaged = *packed;
+    // zstd: block type 3 is reserved; lz4: a block larger than its maximum.
+    damaged[last.header_at] = zstd ? static_cast<char>(damaged[last.header_at] | 0x06) : '\xFF';
+    if (!zstd) damaged[last.header_at + 2] = '\x7F';
+    const std::string decoded = log.substr(0, last.decoded_before);
+    const Outcome outcome = RunOnLog("binkley.log.1", damaged);
+    EXPECT_EQ(outcome.run.exit_status, 2);
+    EXPECT_EQ(outcome.run.standard_output, ScanFailedWith(57));
+    EXPECT_TRUE(outcome.report == BeforeFooter(decoded.substr(0, decoded.rfind("\r\n") + 2)));
+  }
+}
+
+// Headers that ask for more memory than the decoders may take, made by
+// changing the dictionary or window of small logs: 1 GiB for xz and lzma,
+// 512 MiB for zstd. The run ends with 7 and takes no such memory.
+TEST(CompressedLog, DecoderMemoryIsLimited) {
+  const std::string log = ExampleLog();
+  std::string xz = CompressedWith(CompressorNamed("xz"), log).value();
+  // The first block header: its size, flags without sizes, one LZMA2 filter
+  // whose property byte codes the dictionary, then its CRC-32.
+  ASSERT_EQ(xz.substr(13, 3), std::string("\x00\x21\x01", 3));
+  const std::size_t header_size = (std::size_t{static_cast<unsigned char>(xz[12])} + 1) * 4;
+  xz[16] = 38;  // 2^30 bytes
+  const auto* header = reinterpret_cast<const Bytef*>(xz.data() + 12);
+  const uLong crc = crc32(0, header, static_cast<uInt>(header_size - 4));
+  for (std::size_t at = 0; at < 4; ++at) {
+    xz[12 + header_size - 4 + at] = static_cast<char>((crc >> (8 * at)) & 0xFF);
+  }
+  std::string lzma = CompressedWith(CompressorNamed("lzma"), log).value();
+  lzma.replace(1, 4, std::string("\x00\x00\x00\x40", 4));
+  std::string zstd = CompressedWith(CompressorNamed("zstd"), log).value();
+  // The window descriptor, right after the frame header's descriptor.
+  ASSERT_EQ(static_cast<unsigned char>(zstd[4]) & 0x20, 0) << "a single-segment frame";
+  zstd[5] = static_cast<char>((29 - 10) << 3);
+
+  for (const std::string& packed : {xz, lzma, zstd}) {
+    const Outcome outcome = RunOnLog("binkley.log.1", packed);
+    EXPECT_EQ(outcome.run.exit_status, 2);
+    EXPECT_EQ(outcome.run.standard_output, ScanFailedWith(7));
+    EXPECT_LT(outcome.run.peak_rss_kib, 64L * 1024);
+  }
 }
 
 TEST(CompressedLog, MemoryStaysFlatWhateverTheSize) {

@@ -162,6 +162,22 @@ TEST(Diagnostics, EveryErrorTheProgramRaises) {
        2,
        "! Runtime error: 57\n",
        "corvane: binkley.log.gz: damaged gzip data (looked up in {dir})\n"},
+      {"57, plain lines after a gzip log",
+       "CORVANE binkley.log.gz\r\nMSG report.txt\r\n",
+       {{"binkley.log.gz", packed + "+ 06 Mar 01:00:00 BINK Ring\r\n"}},
+       2,
+       "! Runtime error: 57\n",
+       "corvane: binkley.log.gz: data after the end of the compressed stream (looked up in "
+       "{dir})\n"},
+      {"7, an lzma log whose dictionary would take 1 GiB",
+       "CORVANE binkley.log.lzma\r\nMSG report.txt\r\n",
+       {{"binkley.log.lzma", std::string("\x5D\x00\x00\x00\x40\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"
+                                         "\x00\x00",
+                                         15)}},
+       2,
+       "! Runtime error: 7\n",
+       "corvane: binkley.log.lzma: the decoder would need more memory than it may take (256 MiB, "
+       "a zstd window of 128 MiB) (looked up in {dir})\n"},
       {"61, a full disk",
        "CORVANE binkley.log\r\nMSG /dev/full\r\n",
        {{"binkley.log", log}},

@@ -312,6 +312,11 @@ TEST(FaultAccess, TooFewFileDescriptors) {
       {"no descriptor left for the header", 5, with_header,
        StatusLine("Incorporating header HEADER.TXT") + "! Runtime error: 53\n! File: HEADER.TXT\n",
        2, ""},
+      // The report is its own footer: its old contents are read aside while
+      // log and report are open, and a run that cannot do that leaves them.
+      {"no descriptor left for the report's old contents", 5,
+       "CORVANE binkley.log\r\nMSG report.txt\r\nFOOTER report.txt\r\n",
+       "! Runtime error: 53\n! File: REPORT.TXT\n", 2, old_report},
       // Log and report are open at once; the footer comes after the log has closed.
       {"just enough descriptors", 5, without_header,
        StatusLine("Scanning logfile. ") + StatusLine("Incorporating footer FOOTER.TXT") +

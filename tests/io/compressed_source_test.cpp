@@ -36,6 +36,12 @@ TEST(CompressionOf, TellsByTheFirstBytesAlone) {
        "7zXZ\0\0"s,
        Compression::Xz},
       {"\x28\xB5\x2F\xFD\x04", Compression::Zstd},
+      {"\x50\x2A\x4D\x18", Compression::Zstd},  // a skippable frame, as pzstd begins
+      {"\x5F\x2A\x4D\x18", Compression::Zstd},
+      {"\x04\x22\x4D\x18", Compression::Lz4},
+      {"LZIP\x01", Compression::Lzip},
+      {"\x5D\0\0\x80\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s, Compression::Lzma},
+      {"\x5D\x01\x02\x03\x04\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s, Compression::Lzma},
       // Too few bytes to tell.
       {"", std::nullopt},
       {"\x1F", std::nullopt},
@@ -46,6 +52,9 @@ TEST(CompressionOf, TellsByTheFirstBytesAlone) {
        "7zXZ",
        std::nullopt},
       {"\x28\xB5\x2F", std::nullopt},
+      {"\x5A\x2A\x4D", std::nullopt},
+      {"LZIP", std::nullopt},
+      {"\x5D\0\0\x80\0\xFF\xFF"s, std::nullopt},
       // Anything else is a plain log.
       {"+ 05 Mar 21:14:03 BINK Ring", Compression::None},
       {"\x1F\x8B\x07", Compression::None},  // gzip knows no method but deflate
@@ -55,6 +64,11 @@ TEST(CompressionOf, TellsByTheFirstBytesAlone) {
        "7zXZ\1"s,
        Compression::None},
       {"\x28\xB5\x2F\xFE", Compression::None},
+      {"\x60\x2A\x4D\x18", Compression::None},
+      {"\x04\x22\x4D\x19", Compression::None},
+      {"LZIP\x02", Compression::None},
+      {"\x5D\0\0\x80\0\x10\0\0\0\0\0\0\0"s, Compression::None},  // a size given
+      {"] 05 Mar 21:14:03 BINK", Compression::None},
   };
   for (const Case& c : cases) EXPECT_EQ(CompressionOf(c.bytes), c.shows) << c.bytes;
 }
@@ -166,20 +180,25 @@ TEST(RecognisingSource, DamagedDataRaises57AfterTheLinesBeforeIt) {
     EXPECT_EQ(no_end.error, ErrorCode::DeviceError);
     EXPECT_TRUE(IsPrefix(no_end.lines, kLines));
 
-    // A byte changed in the middle: the format's own checks find it, at
-    // the latest at the end of the data.
+    // A byte changed in the middle is never read as the whole log: the
+    // format's own checks find it, at the latest at the end of the data,
+    // unless the damage decodes to a byte 26, which ends the log there.
     std::string flipped = *packed;
     flipped[flipped.size() / 2] ^= 0x10;
-    EXPECT_EQ(LinesFrom(flipped).error, ErrorCode::DeviceError);
+    const Outcome damaged = LinesFrom(flipped);
+    EXPECT_TRUE(damaged.error == ErrorCode::DeviceError || damaged.lines.size() < kLines.size());
 
-    // Bytes after the data that begin no further stream. bzip2's decoder,
-    // like bzip2 itself, stops at its end mark and leaves them unread.
-    const Outcome garbage = LinesFrom(*packed + "garbage\r\n");
-    if (compressor.name == "bzip2") {
-      EXPECT_EQ(garbage.error, std::nullopt);
-      EXPECT_EQ(garbage.lines, kLines);
-    } else {
-      EXPECT_EQ(garbage.error, ErrorCode::DeviceError);
+    // Bytes after the data that begin no further stream, and a stream of
+    // another compression. Zero bytes are padding to gzip and xz alone.
+    const bool pads = compressor.name == "gzip" || compressor.name == "xz";
+    const std::string other = CompressedWith(Compressors().front(), "x").value();
+    for (const std::string& after : {"garbage\r\n"s, "\0\0\0\0"s, "\0\0\0\0x"s, other}) {
+      if (after == other && compressor.name == "gzip") continue;
+      const Outcome trailing = LinesFrom(*packed + after);
+      const bool accepted = pads && after == "\0\0\0\0"s;
+      EXPECT_EQ(trailing.error, accepted ? std::nullopt : std::optional(ErrorCode::DeviceError))
+          << ::testing::PrintToString(after);
+      EXPECT_EQ(trailing.lines, kLines);
     }
   }
 }

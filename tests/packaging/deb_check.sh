@@ -28,13 +28,20 @@ for field in "Package: corvane" "Version: 0.04" "Section: utils" "Maintainer: " 
   "Description: "; do
   grep -q "^ *$field" "$out/info.txt" || { echo "control lacks $field"; cat "$out/info.txt"; exit 1; }
 done
+# dpkg-shlibdeps names the decompression libraries, liblzma from the version
+# that reads lzip.
+for library in "zlib1g (>= " "libbz2-1.0" "liblzma5 (>= 5.4" "libzstd1 (>= " "liblz4-1 (>= "; do
+  grep "^ *Depends: " "$out/info.txt" | grep -qF "$library" ||
+    { echo "Depends lacks $library"; cat "$out/info.txt"; exit 1; }
+done
 dpkg-deb --contents "$deb" >"$out/contents.txt"
 doc=./usr/share/doc/corvane
 examples=$doc/examples
 for path in ./usr/bin/corvane ./usr/share/man/man1/corvane.1.gz \
   $doc/copyright $doc/changelog.gz $examples/CORVANE.CFG $examples/binkley.log \
   $examples/header.txt $examples/footer.txt $examples/corvane-nightly.service \
-  $examples/corvane-nightly.timer $examples/corvane-nightly.crontab; do
+  $examples/corvane-nightly.timer $examples/corvane-nightly.crontab $examples/nightly.cfg \
+  $examples/corvane.logrotate $examples/rotated.cfg; do
   grep -q " $path\$" "$out/contents.txt" || { echo "package lacks $path"; exit 1; }
 done
 # The examples are in their folder, not at the top of the documentation.

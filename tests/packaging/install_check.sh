@@ -39,7 +39,8 @@ doc=$root/usr/share/doc/corvane
 # Byte for byte: a changed line end would break the example. The examples
 # go into a folder of their own, beside the README and the copyright.
 for name in CORVANE.CFG header.txt footer.txt binkley.log totals.cfg binkley.log.1.gz \
-  corvane-nightly.service corvane-nightly.timer corvane-nightly.crontab; do
+  corvane-nightly.service corvane-nightly.timer corvane-nightly.crontab nightly.cfg \
+  corvane.logrotate rotated.cfg; do
   if [ ! -f "$doc/examples/$name" ]; then
     fail "usr/share/doc/corvane/examples/$name missing"
   elif ! cmp -s "$source/examples/$name" "$doc/examples/$name"; then

@@ -244,10 +244,23 @@ TEST(SessionAssembler, FastPathAgreesWithThePlainTreatment) {
       TreatLineByTheTable(plain, kClose);
       ASSERT_EQ(fast_sink.records.size(), plain_sink.records.size()) << line;
       ASSERT_EQ(Describe(fast_sink.records.back()), Describe(plain_sink.records.back())) << line;
+      ASSERT_EQ(fast_sink.records.back().SystemText, plain_sink.records.back().SystemText) << line;
     }
   }
   EXPECT_GT(raised, 0u) << "some figures should be out of range";
   EXPECT_GT(fast_sink.records.size(), lines.size());
+}
+
+// The address stands behind the "@" that cuts the system's name.
+TEST(SessionAssembler, TheSystemsWholeTextGoesWithTheRecord) {
+  RecordingSink sink;
+  SessionAssembler assembler(sink);
+  assembler.LineRead(Bink("05 Mar 21:17:32", "Seconds: 64 System: Tern Island @ 9:99/1 "));
+  assembler.LineRead(Bink("05 Mar 21:17:33", "Seconds: 5 System: Lighthouse Point BBS"));
+  ASSERT_EQ(sink.records.size(), 2u);
+  EXPECT_EQ(sink.records[0].System, "Tern Island ");
+  EXPECT_EQ(sink.records[0].SystemText, "Tern Island @ 9:99/1 ");
+  EXPECT_EQ(sink.records[1].SystemText, "Lighthouse Point BBS");
 }
 
 TEST(SessionAssembler, FiguresOutsideThirtyTwoBitsStopTheScan) {

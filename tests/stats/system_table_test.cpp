@@ -8,9 +8,10 @@
 namespace corvane {
 namespace {
 
-SessionRecord SessionWith(std::string system, std::int32_t received) {
+SessionRecord SessionWith(const std::string& system, std::int32_t received) {
   SessionRecord record;
-  record.System = std::move(system);
+  record.SystemText = system;
+  record.System = system.substr(0, system.find('@'));
   record.Received = received;
   record.Sent = 0;
   record.Seconds = 10;
@@ -34,6 +35,21 @@ TEST(SystemTable, BusiestFirstTiesInTheOrderTheyCame) {
   }
   EXPECT_EQ(NamesOf(table.Lines("n/a")),
             (std::vector<std::string>{"busy", "even one", "even two", "quiet"}));
+}
+
+TEST(SystemTable, OneRowPerAddressWithTheLastNameSeen) {
+  SystemTable table;
+  for (const char* system : {"Tern Island @ 9:99/1", "9:99/1@9", "Lighthouse Point BBS",
+                             "Tern Isle @ 9:99/1@fidonet", "9:99/1", "Lighthouse Point BBS",
+                             "9:99/2", "The Driftwood Board Of Many Names @ 9:99/12"}) {
+    table.Add(SessionWith(system, 10));
+  }
+  const std::vector<std::string> lines = table.Lines("n/a");
+  ASSERT_EQ(lines.size(), 2u + 4u);
+  EXPECT_EQ(lines[2], "  9:99/1 Tern Isle             4         40           0    0:00:40");
+  EXPECT_EQ(lines[3], "  Lighthouse Point BBS         2         20           0    0:00:20");
+  EXPECT_EQ(lines[4], "  9:99/2                       1         10           0    0:00:10");
+  EXPECT_EQ(lines[5], "  9:99/12 The Driftwoo         1         10           0    0:00:10");
 }
 
 TEST(SystemTable, MemoryStaysBoundedOnAHostileLog) {

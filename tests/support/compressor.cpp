@@ -9,16 +9,23 @@ namespace corvane::testing {
 
 const std::vector<Compressor>& Compressors() {
   static const std::vector<Compressor> compressors = {
-      {"gzip", "gzip -c"},
-      {"bzip2", "bzip2 -c"},
-      {"xz", "xz -c"},
-      {"zstd", "zstd -q -c"},
+      {"gzip", "gzip -c"},    {"bzip2", "bzip2 -c"},    {"xz", "xz -c"},
+      {"zstd", "zstd -q -c"}, {"pzstd", "pzstd -q -c"}, {"lzma", "xz --format=lzma -c"},
+      {"lzip", "lzip -c"},    {"lz4", "lz4 -q -c"},
   };
   return compressors;
 }
 
+const Compressor& CompressorNamed(std::string_view name) {
+  for (const Compressor& compressor : Compressors()) {
+    if (compressor.name == name) return compressor;
+  }
+  throw std::invalid_argument("no compressor " + std::string(name));
+}
+
 std::optional<std::string> CompressedWith(const Compressor& compressor, std::string_view bytes) {
-  const std::string probe = "command -v " + compressor.name + " >/dev/null 2>&1";
+  const std::string program = compressor.command.substr(0, compressor.command.find(' '));
+  const std::string probe = "command -v " + program + " >/dev/null 2>&1";
   if (std::system(probe.c_str()) != 0) return std::nullopt;
   const TempDir dir;
   WriteBytes(dir.File("plain"), bytes);

@@ -1,0 +1,115 @@
+// A log read as a file and the same bytes read through a pipe, written in
+// small chunks, give the same report and stop with the same error, whatever
+// compression the bytes show or fail to be: the file is looked at where it
+// stands, the pipe by reading its first bytes. Only RuntimeError 5, 6 and
+// 13 (the scan's), 57 (damaged data, trailing data) and 7 (a decoder's
+// memory limit) come out. The first input byte sets the chunk size.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "fuzz_support.h"
+#include "io/text_file.h"
+#include "stats/daily_report.h"
+#include "stats/session_assembler.h"
+
+namespace {
+
+using corvane::ErrorCode;
+using corvane::FailureReason;
+using corvane::RuntimeError;
+using corvane::fuzz::Check;
+
+constexpr corvane::Channel kLog = 1;
+constexpr corvane::Channel kReport = 2;
+// A small input may decode to gigabytes; both readings stop at this many
+// line bytes, which keeps them equal.
+constexpr std::size_t kLineBytesRead = std::size_t{4} << 20;
+
+struct Reading {
+  ErrorCode code = ErrorCode::Interrupted;  // none
+  FailureReason reason = FailureReason::None;
+  bool failed = false;
+};
+
+Reading ScanInto(std::string_view log_path, const std::string& report_path) {
+  Reading reading;
+  try {
+    corvane::OpenTextFile(log_path, kLog, corvane::OpenMode::Reading,
+                          corvane::InputFormat::Recognise);
+    corvane::OpenTextFile(report_path, kReport, corvane::OpenMode::Writing);
+    corvane::DailyReport report(kReport, "n/a");
+    corvane::SessionAssembler assembler(report);
+    std::string line;
+    for (std::size_t read = 0; read < kLineBytesRead && !corvane::AtEndOfFile(kLog);) {
+      corvane::ReadLineInto(kLog, line);
+      read += line.size() + 1;
+      assembler.LineRead(line);
+    }
+  } catch (const RuntimeError& error) {
+    corvane::fuzz::RequireCode(
+        error, {ErrorCode::ArgumentOutOfRange, ErrorCode::Overflow, ErrorCode::TypeMismatch,
+                ErrorCode::DeviceError, ErrorCode::OutOfBufferMemory});
+    reading = {error.Code(), error.Cause().reason, true};
+  }
+  corvane::CloseChannels({kLog, kReport});
+  return reading;
+}
+
+// Standard input becomes a pipe that a thread fills chunk by chunk; the
+// program reads "KYBD:" from it as from `zcat log.gz | corvane`.
+Reading ScanFromPipe(std::string_view bytes, std::size_t chunk, const std::string& report_path) {
+  int ends[2];
+  if (::pipe(ends) != 0 || ::dup2(ends[0], STDIN_FILENO) < 0) corvane::fuzz::Fail("pipe");
+  ::close(ends[0]);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+      const std::string_view piece = bytes.substr(at, chunk);
+      // The scan may stop early; then the reader has gone.
+      if (::write(ends[1], piece.data(), piece.size()) < 0) break;
+    }
+    ::close(ends[1]);
+  });
+  const Reading reading = ScanInto("KYBD:", report_path);
+  // Gone, so that a writer still waiting on the pipe is let go.
+  const int null_device = ::open("/dev/null", O_RDONLY);
+  ::dup2(null_device, STDIN_FILENO);
+  ::close(null_device);
+  writer.join();
+  return reading;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  corvane::fuzz::SilenceStandardOutput();
+  // A write to a pipe whose reader stopped early must fail, not kill.
+  ::signal(SIGPIPE, SIG_IGN);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  static const std::string log_path = corvane::fuzz::ScratchFile("binkley.log");
+  static const std::string file_report = corvane::fuzz::ScratchFile("report.txt");
+  static const std::string pipe_report = corvane::fuzz::ScratchFile("pipe_report.txt");
+  const std::size_t chunk = 1 + data[0] % 16;
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  corvane::fuzz::WriteBytes(log_path, bytes);
+
+  const Reading from_file = ScanInto(log_path, file_report);
+  const Reading from_pipe = ScanFromPipe(bytes, chunk, pipe_report);
+
+  Check(from_file.failed == from_pipe.failed && from_file.code == from_pipe.code &&
+            from_file.reason == from_pipe.reason,
+        "a file and a pipe of the same bytes stop with different errors");
+  Check(corvane::fuzz::ReadBytes(file_report) == corvane::fuzz::ReadBytes(pipe_report),
+        "a file and a pipe of the same bytes give different reports");
+  return 0;
+}
