@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -227,6 +229,34 @@ INSTANTIATE_TEST_SUITE_P(Table, LineEndChoice,
                                   std::to_string(std::get<1>(param_info.param)) + "_" +
                                   NameOf(std::get<2>(param_info.param));
                          });
+
+// A source whose read fails after it has handed out some bytes.
+class FailingSource : public BlockSource {
+ public:
+  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t ReadBlock(char* into, std::size_t capacity) override {
+    if (handed_) throw RuntimeError(ErrorCode::DeviceError);
+    handed_ = true;
+    const std::size_t count = std::min(capacity, bytes_.size());
+    std::memcpy(into, bytes_.data(), count);
+    return count;
+  }
+
+ private:
+  std::string bytes_;
+  bool handed_ = false;
+};
+
+// A failure while the first 64 KiB are read comes after the lines of the
+// bytes read before it, as it would for a later block.
+TEST(LineReader, FailureInTheFirstBlockComesAfterItsLines) {
+  for (const LineEnds ends : {LineEnds::ChosenAtStart, LineEnds::CarriageReturn}) {
+    LineReader reader(std::make_unique<FailingSource>("A\nB\r\nC\r\n"), ends, FastestByteSearch());
+    LineList list;
+    EXPECT_EQ(RaisedBy([&] { reader.ForEachLine(list); }), ErrorCode::DeviceError);
+    EXPECT_EQ(list.lines, (std::vector<std::string>{"A\nB", "C"}));
+  }
+}
 
 // Files that are not logs keep the rules whatever their start holds.
 TEST(LineReader, LineFeedEndsNothingUnlessChosen) {
