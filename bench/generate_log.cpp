@@ -1,7 +1,8 @@
 // corvane_loggen: writes a made-up Binkley log of a chosen size, for timing
-// the scan on logs far larger than any real mailer keeps.
+// the scan on logs far larger than any real mailer keeps; with --binkd, a
+// binkd log instead (see binkd_log.h).
 //
-//   corvane_loggen <bytes> <output-file> [--seed N] [--lf]
+//   corvane_loggen <bytes> <output-file> [--seed N] [--lf | --binkd]
 //
 // <bytes> may end in K, M or G (binary multiples). Writing stops once the
 // event in progress (a mail session, a failed dial, a BBS caller) has pushed
@@ -20,96 +21,14 @@
 #include <string_view>
 #include <vector>
 
-namespace corvane {
+#include "binkd_log.h"
+#include "log_pieces.h"
+
+namespace corvane::bench {
 namespace {
 
 constexpr std::uint64_t kDefaultSeed = 0x436f7276616e6531ULL;
 constexpr std::size_t kStreamBuffer = std::size_t{4} << 20;
-constexpr std::uint64_t kSecondsPerDay = 86400;
-
-// splitmix64: tiny, fast and fully specified, so every machine agrees.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-
-  std::uint64_t Next() {
-    state_ += 0x9e3779b97f4a7c15ULL;
-    std::uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-
-  // Uniform in [low, high]; the modulo bias is far below anything a log shows.
-  std::uint64_t Between(std::uint64_t low, std::uint64_t high) {
-    return low + Next() % (high - low + 1);
-  }
-
-  bool Percent(std::uint64_t chance) { return Next() % 100 < chance; }
-
-  template <typename T, std::size_t N>
-  const T& Pick(const std::array<T, N>& items) {
-    return items[static_cast<std::size_t>(Next() % N)];
-  }
-
- private:
-  std::uint64_t state_;
-};
-
-void AppendNumber(std::string& out, std::uint64_t value) {
-  char digits[20];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) out.push_back(digits[--count]);
-}
-
-void AppendTwoDigits(std::string& out, std::uint64_t value) {
-  out.push_back(static_cast<char>('0' + value / 10 % 10));
-  out.push_back(static_cast<char>('0' + value % 10));
-}
-
-void AppendHex(std::string& out, std::uint64_t value, int width) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) {
-    out.push_back(kHex[(value >> shift) & 0xF]);
-  }
-}
-
-// Calendar of the log: starts on 05 Mar and rolls over months and years
-// (a year without 29 Feb; Binkley writes no year anyway).
-class Calendar {
- public:
-  Calendar() { Render(); }
-
-  void NextDay() {
-    static constexpr std::array<std::uint64_t, 12> kMonthDays = {31, 28, 31, 30, 31, 30,
-                                                                 31, 31, 30, 31, 30, 31};
-    if (++day_ > kMonthDays[month_]) {
-      day_ = 1;
-      month_ = (month_ + 1) % 12;
-    }
-    Render();
-  }
-
-  const std::string& Text() const { return text_; }
-
- private:
-  void Render() {
-    static constexpr std::array<std::string_view, 12> kMonths = {
-        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    text_.clear();
-    AppendTwoDigits(text_, day_);
-    text_.push_back(' ');
-    text_.append(kMonths[month_]);
-  }
-
-  std::uint64_t day_ = 5;
-  std::size_t month_ = 2;
-  std::string text_;
-};
 
 struct Node {
   std::string address;  // 9:99/123
@@ -120,21 +39,6 @@ struct Node {
   std::uint64_t max_speed = 0;
 };
 
-constexpr std::array<std::string_view, 24> kPlaceFirst = {
-    "Tern",      "Gull",   "Lighthouse", "Kelp",    "Driftwood", "Harbour", "Shoal",  "Pebble",
-    "Cormorant", "Salt",   "Foghorn",    "Anchor",  "Tidewater", "Heron",   "Brine",  "Marram",
-    "Puffin",    "Skerry", "Cobble",     "Bracken", "Limpet",    "Osprey",  "Willet", "Dune"};
-constexpr std::array<std::string_view, 16> kPlaceSecond = {
-    "Island", "Rock",  "Point", "Cove",  "Harbor", "Reach", "Bay",      "Landing",
-    "Hollow", "Ridge", "Quay",  "Flats", "Sound",  "Haven", "Crossing", "Spit"};
-constexpr std::array<std::string_view, 5> kPlaceSuffix = {"", " BBS", " BBS", "", " Node"};
-constexpr std::array<std::string_view, 20> kGivenNames = {
-    "Marta", "Ivo",  "Selma", "Oren",  "Tilda", "Bram",  "Nessa", "Corwin", "Elke", "Jory",
-    "Ansel", "Wren", "Dagny", "Luthe", "Petra", "Soren", "Ilse",  "Kasper", "Mira", "Tobin"};
-constexpr std::array<std::string_view, 20> kFamilyNames = {
-    "Quill",    "Brennan", "Ashdown",   "Varga",  "Holm",   "Pettibone", "Marlow",
-    "Osgood",   "Trask",   "Lindqvist", "Fenn",   "Carrow", "Dunmore",   "Eskel",
-    "Halloran", "Ruddock", "Sallow",    "Thorne", "Wick",   "Yarrow"};
 constexpr std::array<std::string_view, 6> kMailers = {"BinkleyTerm 2.60", "BinkleyTerm 2.50",
                                                       "Opus 1.73a",       "FrontDoor 2.02",
                                                       "D'Bridge 1.58",    "TrapDoor 1.86"};
@@ -545,7 +449,8 @@ bool ParseSize(std::string text, std::uint64_t& value) {
 }
 
 int Usage() {
-  std::fputs("usage: corvane_loggen <bytes>[K|M|G] <output-file> [--seed N] [--lf]\n", stderr);
+  std::fputs("usage: corvane_loggen <bytes>[K|M|G] <output-file> [--seed N] [--lf | --binkd]\n",
+             stderr);
   return 2;
 }
 
@@ -554,11 +459,14 @@ int Run(int argc, char** argv) {
   const char* path = nullptr;
   std::uint64_t seed = kDefaultSeed;
   bool lf_only = false;
+  bool binkd = false;
   bool have_target = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--lf") {
       lf_only = true;
+    } else if (arg == "--binkd") {
+      binkd = true;
     } else if (arg == "--seed") {
       if (i + 1 >= argc || !ParseNumber(argv[i + 1], seed)) return Usage();
       ++i;
@@ -571,7 +479,7 @@ int Run(int argc, char** argv) {
       return Usage();
     }
   }
-  if (path == nullptr) return Usage();
+  if (path == nullptr || (lf_only && binkd)) return Usage();
 
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) {
@@ -581,10 +489,15 @@ int Run(int argc, char** argv) {
   // Declared before the writer so that it outlives every use by the stream.
   std::vector<char> stream_buffer(kStreamBuffer);
   std::setvbuf(file, stream_buffer.data(), _IOFBF, stream_buffer.size());
-  LogWriter writer(file, lf_only);
-  LogGenerator generator(writer, seed);
-  generator.Write(target);
-  bool failed = writer.Failed();
+  bool failed = false;
+  if (binkd) {
+    failed = !WriteBinkdLog(file, target, seed);
+  } else {
+    LogWriter writer(file, lf_only);
+    LogGenerator generator(writer, seed);
+    generator.Write(target);
+    failed = writer.Failed();
+  }
   if (std::fclose(file) != 0) failed = true;
   if (failed) {
     std::fprintf(stderr, "corvane_loggen: %s: write failed: %s\n", path, std::strerror(errno));
@@ -594,6 +507,6 @@ int Run(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::bench
 
-int main(int argc, char** argv) { return corvane::Run(argc, argv); }
+int main(int argc, char** argv) { return corvane::bench::Run(argc, argv); }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times corvane on generated Binkley logs against grep and wc, the floor for
-# any program that reads the whole file once.
+# Times corvane on generated Binkley and binkd logs against grep and wc, the
+# floor for any program that reads the whole file once.
 #
 #   bench/run_benchmark.sh [build-dir] [size-MiB ...]
 #
@@ -143,10 +143,13 @@ peak_kib() {
   fi
 }
 
-# One row: corvane on a plain log of the size, against grep and wc.
-bench_plain_log() {
-  local size=$1 bytes figures
-  "$loggen" $((size * 1048576)) "$log" || die "corvane_loggen failed"
+# One row: corvane on a generated log of the size (a Binkley log, plain, or
+# binkd's), against grep and wc.
+bench_log() {
+  local form=$1 size=$2 bytes figures
+  local options=()
+  [[ $form == binkd ]] && options=(--binkd)
+  "$loggen" $((size * 1048576)) "$log" "${options[@]}" || die "corvane_loggen failed"
   bytes=$(wc -c <"$log")
   check_corvane
   count_bink
@@ -154,7 +157,7 @@ bench_plain_log() {
   figures=$(paired_rounds run_corvane count_bink count_lines | ratio_medians)
   read -r seconds grep_ratio grep_low grep_high wc_ratio wc_low wc_high <<<"$figures"
   printf '%-6s %5d %11d | %8.4f %8.1f | %5.3f %5.3f-%5.3f | %5.2f %5.2f-%5.2f | %8s %9d\n' \
-    plain "$size" "$bytes" "$seconds" "$(awk -v b="$bytes" -v s="$seconds" 'BEGIN { print b / 1e6 / s }')" \
+    "$form" "$size" "$bytes" "$seconds" "$(awk -v b="$bytes" -v s="$seconds" 'BEGIN { print b / 1e6 / s }')" \
     "$grep_ratio" "$grep_low" "$grep_high" "$wc_ratio" "$wc_low" "$wc_high" \
     "$(peak_kib)" "$(wc -l <"$report")"
   rm -f "$log" "$report"
@@ -168,7 +171,10 @@ printf '%-6s %5s %11s | %8s %8s | %17s | %17s | %8s %9s\n' \
   "log" "MiB" "bytes" "corvane" "MB/s" "corvane/grep -c" "corvane/wc -l" "RSS KiB" "rep.lines"
 
 for size in "${sizes[@]}"; do
-  bench_plain_log "$size"
+  bench_log plain "$size"
+done
+for size in "${sizes[@]}"; do
+  bench_log binkd "$size"
 done
 
 # --- Compressed logs --------------------------------------------------------

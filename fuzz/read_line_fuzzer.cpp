@@ -3,8 +3,11 @@
 // of a plain byte-by-byte model of the line rules (NUL dropped, CR or CR LF
 // ends a line, a CR straight after a LF belongs to the line, LF never ends
 // one). The only error allowed is 5, and only for a line over 32767 bytes;
-// once at the end, one more ReadLine raises 62.
+// once at the end, one more ReadLine raises 62. The same file read as a log
+// follows the model of its first 64 KiB's choice: a LF there and no CR, and
+// a lone LF ends a line too.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "io/compressed_source.h"
 #include "io/text_file.h"
 
 namespace {
@@ -22,8 +26,16 @@ using corvane::fuzz::Check;
 
 constexpr std::size_t kLongestLine = 32767;
 
+constexpr std::size_t kChoosingBytes = std::size_t{64} * 1024;
+
+// Whether a log of these bytes has lines ended by a lone LF too.
+bool LineFeedEnds(std::string_view bytes) {
+  const std::string_view start = bytes.substr(0, std::min(bytes.find('\x1a'), kChoosingBytes));
+  return start.find('\n') != start.npos && start.find('\r') == start.npos;
+}
+
 // The lines as the rules give them, taken one byte at a time.
-std::vector<std::string> ModelLines(std::string_view bytes) {
+std::vector<std::string> ModelLines(std::string_view bytes, bool line_feed_ends) {
   const std::size_t end_mark = bytes.find('\x1a');
   if (end_mark != std::string_view::npos) bytes = bytes.substr(0, end_mark);
   std::vector<std::string> lines;
@@ -35,6 +47,8 @@ std::vector<std::string> ModelLines(std::string_view bytes) {
       const char byte = bytes[at++];
       if (byte == '\0') {
         after_line_feed = false;
+      } else if (byte == '\n' && line_feed_ends) {
+        break;
       } else if (byte == '\n') {
         line += byte;
         after_line_feed = true;
@@ -54,24 +68,14 @@ std::vector<std::string> ModelLines(std::string_view bytes) {
   return lines;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  corvane::fuzz::SilenceStandardOutput();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  static const std::string path = corvane::fuzz::ScratchFile("lines.txt");
-  corvane::fuzz::WriteBytes(path, bytes);
-  const std::vector<std::string> expected = ModelLines(bytes);
-
+// Reads the file on a fresh channel and checks it against the model.
+void CheckLines(const std::string& path, corvane::InputFormat format,
+                const std::vector<std::string>& expected) {
   const corvane::Channel channel = corvane::NextFreeChannel();
   std::size_t count = 0;
   std::string line = "left over from an earlier input";
   try {
-    corvane::OpenTextFile(path, channel, corvane::OpenMode::Reading);
+    corvane::OpenTextFile(path, channel, corvane::OpenMode::Reading, format);
     while (!corvane::AtEndOfFile(channel)) {
       Check(count < expected.size(), "more lines than the model gives");
       corvane::ReadLineInto(channel, line);
@@ -92,5 +96,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "5 raised for a line within 32767 bytes");
   }
   corvane::CloseAllFiles();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  corvane::fuzz::SilenceStandardOutput();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  static const std::string path = corvane::fuzz::ScratchFile("lines.txt");
+  corvane::fuzz::WriteBytes(path, bytes);
+  CheckLines(path, corvane::InputFormat::Plain, ModelLines(bytes, false));
+  // A log whose first bytes show a compression is decompressed first.
+  if (corvane::CompressionOf(bytes) == corvane::Compression::None) {
+    CheckLines(path, corvane::InputFormat::Recognise, ModelLines(bytes, LineFeedEnds(bytes)));
+  }
   return 0;
 }

@@ -5,9 +5,11 @@
 // pairs, the report has no line over 67 bytes, ends with CR LF, and is empty
 // or opens with an empty line (the first day heading's); its all-days total
 // counts every session. The CSV is well-formed RFC 4180 in UTF-8: a header
-// and one record of nine fields per session. The plain loop of AtEndOfFile
+// and one record of twelve fields per session. The plain loop of AtEndOfFile
 // and ReadLine, with every line treated by the plain form of the table,
-// gives the same report and CSV and stops with the same error.
+// gives the same report and CSV and stops with the same error. The log is
+// opened as the program opens it, so its start chooses its line ends, and
+// binkd's lines among Binkley's are read by their own rules.
 
 #include <chrono>
 #include <cstddef>
@@ -82,7 +84,7 @@ bool IsUtf8(std::string_view text) {
 
 // RFC 4180: records end with CR LF; a field is quoted, with quotes doubled
 // inside, or holds no quote, comma, CR or LF. Counts the records, and
-// fails when one has other than eleven fields.
+// fails when one has other than twelve fields.
 long CsvRecords(std::string_view csv) {
   long records = 0;
   std::size_t at = 0;
@@ -106,7 +108,7 @@ long CsvRecords(std::string_view csv) {
       continue;
     }
     Check(csv.substr(at, 2) == "\r\n", "a field runs on past its end");
-    Check(fields == 11, "a record has other than eleven fields");
+    Check(fields == 12, "a record has other than twelve fields");
     ++records;
     fields = 1;
     at += 2;
@@ -202,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckReport(report, result.sessions, result.code == 0);
   const std::string csv_text = corvane::fuzz::ReadBytes(fast.csv);
   Check(csv_text.starts_with(
-            "day,direction,start,end,system,received,sent,speed,seconds,date,address\r\n"),
+            "day,direction,start,end,system,received,sent,speed,seconds,date,address,status\r\n"),
         "the CSV opens with its header line");
   Check(IsUtf8(csv_text), "the CSV is not UTF-8");
   Check(CsvRecords(csv_text) == result.sessions + 1, "a CSV record per session");

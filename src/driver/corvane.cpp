@@ -73,6 +73,7 @@ class SessionCounter final : public SessionSink {
     ++count_;
     next_.SessionEnded(record);
   }
+  void CallNotConnected(const UnconnectedCall& call) override { next_.CallNotConnected(call); }
   std::uint64_t Count() const { return count_; }
 
  private:

@@ -1,26 +1,42 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "io/block_source.h"
 #include "io/byte_search.h"
+#include "text/runtime_error.h"
 #include "text/text.h"
 
 namespace corvane {
 
+// How a file's lines end. CarriageReturn: CR or CR LF ends a line, a LF
+// never does. ChosenAtStart: a log's first 64 KiB decide: a LF there and
+// no CR, and a lone LF ends a line too (a log written on Linux, or one
+// whose CRs were stripped); otherwise as CarriageReturn.
+enum class LineEnds { CarriageReturn, ChosenAtStart };
+
 // Blocks in, lines out. A line ends with CR or CR LF; a LF never ends one
-// (a CR right after it belongs to the line too), NUL is dropped and byte 26
-// ends the data. Knows nothing of what a line means.
+// (a CR right after it belongs to the line too), unless the line ends were
+// chosen as a lone LF's. NUL is dropped and byte 26 ends the data. Knows
+// nothing of what a line means.
 class LineReader {
  public:
   // Raises 7 when there is no memory for the block. The search is the
   // CPU's fastest unless a test asks for another.
-  explicit LineReader(std::unique_ptr<BlockSource> source);
-  LineReader(std::unique_ptr<BlockSource> source, ByteSearch search);
+  explicit LineReader(std::unique_ptr<BlockSource> source,
+                      LineEnds ends = LineEnds::CarriageReturn);
+  LineReader(std::unique_ptr<BlockSource> source, LineEnds ends, ByteSearch search);
+
+  // Whether a lone LF ends a line; known once the first block is read.
+  bool LineFeedEndsALine() const { return line_feed_ends_; }
 
   // True when the next line would find no byte at all.
   bool AtEnd() { return PeekByte() < 0; }
@@ -36,7 +52,9 @@ class LineReader {
   template <class Visitor>
   void ForEachLine(Visitor& visitor) {
     while (!AtEnd()) {
-      if (HandOutLinesInPlace(visitor) == 0) {
+      const std::size_t handed = LineFeedEndsALine() ? HandOutLinesInPlace<true>(visitor)
+                                                     : HandOutLinesInPlace<false>(visitor);
+      if (handed == 0) {
         GatherLine(gathered_);
         visitor.LineRead(std::string_view(gathered_));
       }
@@ -62,6 +80,8 @@ class LineReader {
   }
   int PeekByteAfterRefill();
   bool Refill();
+  std::size_t ReadFirstBlock();
+  void ChooseLineEnds();
 
   // Where the first listed byte at or after from stands in the block, or
   // fill_: a CR, NUL or EOF mark, or a LF that does not follow a CR (that
@@ -75,16 +95,32 @@ class LineReader {
   std::size_t NextSpecialByte(std::size_t from) { return SpecialFrom(from, next_special_); }
 
   // A line from start whose first special byte stands at end can be handed
-  // out in place when that byte is a CR and the byte after it is in the
-  // block too (it may be the LF of the line end). Any other line, and the
-  // one that reaches the block's edge, is gathered.
+  // out in place when that byte ends a line (a CR, or a LF when a lone LF
+  // does) and the byte after it is in the block too (it may be the LF of a
+  // CR LF). Any other line, and the one that reaches the block's edge, is
+  // gathered. Each rule has its own copy of the walk, so that a log of CR
+  // LF lines pays nothing for the other. A special byte is CR, LF, NUL or
+  // 26: masked by 0xF8, CR and LF alone give 0x08.
+  template <bool kLineFeedEnds>
   bool EndsInPlace(std::size_t start, std::size_t end) const {
-    return end + 1 < fill_ && block_[end] == '\r' && end - start <= kMaxLineLength;
+    if constexpr (kLineFeedEnds) {
+      return end + 1 < fill_ && (block_[end] & kEitherLineEndMask) == kEitherLineEndBits &&
+             end - start <= kMaxLineLength;
+    } else {
+      return end + 1 < fill_ && block_[end] == '\r' && end - start <= kMaxLineLength;
+    }
   }
-  // The bytes of the line end at the CR: 2 for CR LF. The CR is an entry of
-  // the search's list, the LF after it is not.
-  std::size_t LineEndLength(std::size_t carriage_return) const {
-    return block_[carriage_return + 1] == '\n' ? 2 : 1;
+  // The bytes of the line end at end: 2 for CR LF, else 1. The CR is an
+  // entry of the search's list, the LF after it is not.
+  template <bool kLineFeedEnds>
+  std::size_t LineEndLength(std::size_t at) const {
+    if constexpr (kLineFeedEnds) {
+      std::uint16_t pair;
+      std::memcpy(&pair, block_.get() + at, sizeof pair);
+      return pair == kCrLfPair ? 2 : 1;
+    } else {
+      return block_[at + 1] == '\n' ? 2 : 1;
+    }
   }
 
   // The lines that end in place from here on, handed out one after another
@@ -92,7 +128,7 @@ class LineReader {
   // its place in locals, so that no line waits for the one before to be
   // stored and read back; the reader's place is set when the walk stops,
   // and behind the line the visitor had when the visitor raises.
-  template <class Visitor>
+  template <bool kLineFeedEnds, class Visitor>
   std::size_t HandOutLinesInPlace(Visitor& visitor) {
     std::size_t handed = 0;
     std::size_t start = position_;
@@ -100,9 +136,9 @@ class LineReader {
     try {
       std::size_t end = SpecialFrom(start, entry);
       for (;;) {
-        if (!EndsInPlace(start, end)) break;
+        if (!EndsInPlace<kLineFeedEnds>(start, end)) break;
         const std::string_view line(block_.get() + start, end - start);
-        start = end + LineEndLength(end);
+        start = end + LineEndLength<kLineFeedEnds>(end);
         // The list holds no LF of a CR LF, so the entry after the CR is the
         // first at or after the next line's start.
         end = specials_[++entry];
@@ -121,7 +157,24 @@ class LineReader {
     return handed;
   }
 
+  static constexpr char kEitherLineEndMask = '\xf8';
+  static constexpr char kEitherLineEndBits = '\n' & kEitherLineEndMask;
+  static constexpr auto kCrLfPair = std::bit_cast<std::uint16_t>(std::array<char, 2>{'\r', '\n'});
+  static_assert(('\r' & kEitherLineEndMask) == ('\n' & kEitherLineEndMask));
+  static_assert((0 & kEitherLineEndMask) != ('\n' & kEitherLineEndMask));
+  static_assert(('\x1a' & kEitherLineEndMask) != ('\n' & kEitherLineEndMask));
+
   std::unique_ptr<BlockSource> source_;
+  // Whether the first block still has to choose the line ends, and then
+  // whether a lone LF ends a line.
+  bool choose_line_ends_;
+  bool line_feed_ends_ = false;
+  // Set when the source has said it has no more: it is not asked again
+  // (a terminal would wait for another end of input).
+  bool source_ended_ = false;
+  // A failure while the first block was read, raised once its bytes are
+  // used up (see ReadFirstBlock).
+  std::optional<RuntimeError> failure_;
   std::unique_ptr<char[]> block_;
   // Where the special bytes of block_[0, fill_) stand, in order, and then
   // fill_; renewed by Refill. next_special_ is the first entry not passed.

@@ -133,7 +133,9 @@ void OpenTextFile(std::string_view path, Channel channel, OpenMode mode, InputFo
   OpenedFile opened = OpenResolvedPath(resolved, mode);
   file->full_path = resolved.full_path;
   file->identity = RegularFileIdentity(opened.status);
-  file->reader.emplace(SourceFor(std::move(opened.descriptor), format));
+  const LineEnds ends =
+      format == InputFormat::Recognise ? LineEnds::ChosenAtStart : LineEnds::CarriageReturn;
+  file->reader.emplace(SourceFor(std::move(opened.descriptor), format), ends);
   SlotOf(channel) = std::move(file);
 }
 

@@ -21,7 +21,8 @@ inline constexpr Channel kLastChannel = 255;
 Channel NextFreeChannel();
 
 // A file opened for reading with InputFormat::Recognise is decompressed
-// when its first bytes show a compression.
+// when its first bytes show a compression, and its first 64 KiB choose its
+// line ends.
 void OpenTextFile(std::string_view path, Channel channel, OpenMode mode,
                   InputFormat format = InputFormat::Plain);
 
@@ -64,7 +65,8 @@ void OpenCopyForReading(const Descriptor& copy, std::string_view path, Channel c
 bool AtEndOfFile(Channel channel);
 
 // The next line without its line end: CR or CR LF ends a line, LF never
-// does, NUL is dropped and byte 26 ends the data.
+// does (unless a log's start chose so), NUL is dropped and byte 26 ends
+// the data.
 std::string ReadLine(Channel channel);
 
 // ReadLine into a caller's buffer, so a loop over a log allocates nothing

@@ -90,16 +90,18 @@ void DailyReport::WriteRow(const SessionRecord& record) {
     return;
   }
   // Direction and start time go in as they stand: while either is still
-  // empty the row is shorter, never padded.
+  // empty the row is shorter, never padded. A binkd session that began
+  // before the log did shows the missing text for its start and duration.
   // The row and its line end go out by one write.
-  row_.resize(2 + record.Direction.size() + 2 + record.StartTime.size() + 1 +
-              record.EndTime.size() + 2 + kSystemWidth + 2 * kFigureWidth + kSpeedWidth + 1 +
-              kDurationWidth + kLineEnd.size());
+  const bool missing = StartAndDurationMissing(record);
+  const std::size_t start_width = missing ? kTimeWidth : record.StartTime.size();
+  row_.resize(2 + record.Direction.size() + 2 + start_width + 1 + record.EndTime.size() + 2 +
+              kSystemWidth + 2 * kFigureWidth + kSpeedWidth + 1 + kDurationWidth + kLineEnd.size());
   char* out = row_.data();
   out = PutText(out, "  ");
   out = PutText(out, record.Direction);
   out = PutText(out, "  ");
-  out = PutText(out, record.StartTime);
+  out = missing ? PutAlignedLeft(out, missing_text_, kTimeWidth) : PutText(out, record.StartTime);
   out = PutText(out, " ");
   out = PutText(out, record.EndTime);
   out = PutText(out, "  ");
@@ -108,6 +110,12 @@ void DailyReport::WriteRow(const SessionRecord& record) {
   out = PutFigureRight(out, record.Sent, missing_text_, kFigureWidth);
   out = PutFigureRight(out, record.Speed, missing_text_, kSpeedWidth);
   out = PutText(out, " ");
+  if (missing) {
+    out = PutAlignedRight(out, missing_text_, kDurationWidth);
+    PutText(out, kLineEnd);
+    WriteText(report_, row_);
+    return;
+  }
   // The duration text, minutes ":" and two digits, right-aligned in six:
   // the last three bytes are always ":" and the digits, so the minutes
   // take the first three.

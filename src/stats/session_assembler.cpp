@@ -62,6 +62,20 @@ void SessionAssembler::TreatLineOfAKind(std::string_view line) {
   }
 }
 
+// Most binkd lines are of no kind either: their message's first word says
+// so before the rest of the line is looked at.
+void SessionAssembler::TreatBinkdLine(std::string_view line) {
+  const std::size_t message = binkd_line::MessageOffsetAfterTheBracket(line);
+  if (message != line.npos &&
+      BinkdSessions::MayBeOfAKind({line.data() + message, line.size() - message})) {
+    TreatBinkdLineOfAKind(line, message);
+  }
+}
+
+void SessionAssembler::TreatBinkdLineOfAKind(std::string_view line, std::size_t message) {
+  binkd_.LineRead(line, message);
+}
+
 // Figures are read from the message as written: a number's letters (the
 // exponent's E and D, the H and O of the "&" forms, the hex digits) count in
 // either case, so the upper-case copy would read the same.

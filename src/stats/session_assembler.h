@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "io/text_file.h"
+#include "stats/binkd_line.h"
+#include "stats/binkd_sessions.h"
 #include "stats/binkley_line.h"
 #include "stats/session_record.h"
 
@@ -71,17 +73,25 @@ inline bool IsAKindsWord(std::uint32_t folded) {
 }  // namespace opening_words
 
 // Assembles sessions from log lines: each kind of line sets its part of
-// the record, and the closing line hands the record to the sink.
+// the record, and the closing line hands the record to the sink. A line in
+// binkd's form goes to binkd's sessions instead.
 class SessionAssembler final : public LineVisitor {
  public:
-  explicit SessionAssembler(SessionSink& sink) : sink_(sink) {}
+  explicit SessionAssembler(SessionSink& sink) : sink_(sink), binkd_(sink) {}
 
   // Most lines of a log are of no kind; they are passed over by one test
   // with no branch inside, and the rest go to the one kind their opening
-  // word can be.
-  void LineRead(std::string_view line) override {
-    if (MayBeOfAKind(line)) TreatLineOfAKind(line);
+  // word can be. A Binkley line of no kind costs one more test, of the "["
+  // a binkd line has where the tag stands.
+  [[gnu::always_inline]] void LineRead(std::string_view line) override {
+    if (MayBeOfAKind(line)) {
+      TreatLineOfAKind(line);
+    } else if (binkd_line::MayBeBinkdLine(line)) {
+      TreatBinkdLine(line);
+    }
   }
+
+  BinkdSessions& Binkd() { return binkd_; }
 
   // What each kind does to the record, whichever path found the values
   // (LineRead, or the plain TreatLineByTheTable it is tested against).
@@ -107,11 +117,17 @@ class SessionAssembler final : public LineVisitor {
   }
 
   void TreatLineOfAKind(std::string_view line);
+  // Out of line, so that the tests in front of it stay small enough to sit
+  // in the read loop.
+  // Takes a line that binkd_line::MayBeBinkdLine has passed.
+  [[gnu::noinline]] void TreatBinkdLine(std::string_view line);
+  [[gnu::noinline]] void TreatBinkdLineOfAKind(std::string_view line, std::size_t message);
   void TreatTotalsLine(std::string_view message);
   void TreatClosingLine(std::string_view line, std::string_view message);
 
   SessionSink& sink_;
   SessionRecord record_;
+  BinkdSessions binkd_;
 };
 
 }  // namespace corvane

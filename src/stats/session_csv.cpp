@@ -11,7 +11,7 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view kHeaderLine =
-    "day,direction,start,end,system,received,sent,speed,seconds,date,address";
+    "day,direction,start,end,system,received,sent,speed,seconds,date,address,status";
 
 // A figure's digits; nothing for a missing one.
 void AppendFigure(std::string& line, std::int32_t figure) {
@@ -59,14 +59,17 @@ void SessionCsv::SessionEnded(const SessionRecord& record) {
   line_.push_back(',');
   AppendFigure(line_, record.Speed);
   line_.push_back(',');
-  // The closing line always gives the seconds, so they are never missing.
-  line_ += std::to_string(record.Seconds);
+  // A Binkley closing line always gives the seconds, so they are never
+  // missing there.
+  if (!StartAndDurationMissing(record)) line_ += std::to_string(record.Seconds);
   line_.push_back(',');
   if (const std::optional<DayDate> date = dating_.DateOf(record.Day)) line_ += IsoDateText(*date);
   line_.push_back(',');
   if (const std::optional<SystemAddress> address = FindSystemAddress(record.SystemText)) {
     line_ += address->address;
   }
+  line_.push_back(',');
+  AppendCsvField(line_, record.Status);
   WriteLine(csv_, line_);
 }
 

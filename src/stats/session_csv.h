@@ -13,7 +13,8 @@ namespace corvane {
 // CSV, after a header line, each line ended with CR LF. A missing figure is
 // an empty field; texts are converted from code page 437 to UTF-8. Each
 // session's day is dated against the run's date, and its system's FidoNet
-// address, if it has one, is given without its domain.
+// address, if it has one, is given without its domain. The status is
+// binkd's OK or failed, empty for a Binkley session.
 class SessionCsv : public SessionSink {
  public:
   // Writes the header line.

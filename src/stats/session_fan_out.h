@@ -15,6 +15,9 @@ class SessionFanOut : public SessionSink {
   void SessionEnded(const SessionRecord& record) override {
     for (SessionSink* sink : sinks_) sink->SessionEnded(record);
   }
+  void CallNotConnected(const UnconnectedCall& call) override {
+    for (SessionSink* sink : sinks_) sink->CallNotConnected(call);
+  }
 
  private:
   std::vector<SessionSink*> sinks_;

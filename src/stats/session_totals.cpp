@@ -52,6 +52,7 @@ void SessionTotals::Add(const SessionRecord& record) {
   ++sessions;
   if (record.Direction == "In ") ++inbound;
   if (record.Direction == "Out") ++outbound;
+  if (record.Status == "failed") ++failed;
   received.Add(record.Received);
   sent.Add(record.Sent);
   seconds.Add(record.Seconds);
@@ -61,6 +62,8 @@ void SessionTotals::Add(const SessionTotals& other) {
   sessions = CheckedSum(sessions, other.sessions);
   inbound = CheckedSum(inbound, other.inbound);
   outbound = CheckedSum(outbound, other.outbound);
+  failed = CheckedSum(failed, other.failed);
+  not_connected = CheckedSum(not_connected, other.not_connected);
   received.Add(other.received);
   sent.Add(other.sent);
   seconds.Add(other.seconds);
@@ -70,6 +73,17 @@ FigureSum SessionTotals::BytesMoved() const {
   FigureSum moved = received;
   moved.Add(sent);
   return moved;
+}
+
+std::vector<std::string> FailureWords(const SessionTotals& totals) {
+  std::vector<std::string> words;
+  if (totals.failed > 0) words.push_back(std::to_string(totals.failed) + " failed");
+  if (totals.not_connected > 0) {
+    words.push_back(std::to_string(totals.not_connected) +
+                    (totals.not_connected == 1 ? " call" : " calls") + " not connected");
+  }
+  for (std::size_t at = 0; at + 1 < words.size(); ++at) words[at] += ",";
+  return words;
 }
 
 std::string OnlineTimeText(std::int64_t seconds) {

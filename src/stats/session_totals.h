@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stats/session_record.h"
 
@@ -25,20 +26,30 @@ struct FigureSum {
 
 // The totals of a run of sessions: one day's, one system's, the whole log's.
 // A session counts in or out by its direction; one before the log's first
-// ring, no-dial or dialing line has none and counts as neither.
+// ring, no-dial or dialing line has none and counts as neither. binkd's
+// failed sessions count among the sessions and on their own too; its calls
+// that never connected count apart, as no session.
 struct SessionTotals {
   std::int64_t sessions = 0;
   std::int64_t inbound = 0;
   std::int64_t outbound = 0;
+  std::int64_t failed = 0;
+  std::int64_t not_connected = 0;
   FigureSum received;
   FigureSum sent;
   FigureSum seconds;
 
   void Add(const SessionRecord& record);
+  void AddCallNotConnected() { ++not_connected; }
   void Add(const SessionTotals& other);
   // Received and sent together, leaving out what either leaves out.
   FigureSum BytesMoved() const;
 };
+
+// binkd's failures in words, "2 failed," and "1 call not connected", each
+// but the last followed by a comma; none where there are none, so that a
+// Binkley log's totals read as they always have.
+std::vector<std::string> FailureWords(const SessionTotals& totals);
 
 // Hours, minutes and seconds as h:mm:ss, the hours in as many digits as
 // they take; for a number of seconds of 0 or more.

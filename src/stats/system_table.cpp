@@ -31,6 +31,18 @@ void AppendLines(std::vector<std::string>& lines, const std::vector<LinePiece>& 
   for (std::string& line : LayOutPieces(pieces)) lines.push_back(std::move(line));
 }
 
+// A system's row and, when binkd failed with it, the failures under its
+// name, indented.
+void AppendRow(std::vector<std::string>& lines, std::string_view system,
+               const SessionTotals& totals, std::string_view missing_text) {
+  AppendLines(lines, RowPieces(system, totals, missing_text));
+  const std::vector<std::string> words = FailureWords(totals);
+  if (words.empty()) return;
+  std::vector<LinePiece> pieces = {LeadingPiece("  " + words.front())};
+  for (std::size_t at = 1; at < words.size(); ++at) pieces.push_back({words[at], 0});
+  AppendLines(lines, pieces);
+}
+
 }  // namespace
 
 // A system text never holds an "@", since it is cut there, so an address's
@@ -59,6 +71,14 @@ void SystemTable::Add(const SessionRecord& record) {
   (row != nullptr ? row->totals : others_).Add(record);
 }
 
+void SystemTable::AddCallNotConnected(std::string_view system) {
+  const std::optional<SystemAddress> address = FindSystemAddress(system);
+  const std::string key =
+      address ? "@" + address->address : std::string(system.substr(0, kMaxNameLength));
+  Row* row = RowFor(key, address ? std::string_view(address->address) : std::string_view(key));
+  (row != nullptr ? row->totals : others_).AddCallNotConnected();
+}
+
 std::string SystemTable::Shown(const Row& row) {
   return row.last_name.empty() ? row.system : row.system + " " + row.last_name;
 }
@@ -83,9 +103,9 @@ std::vector<std::string> SystemTable::Lines(std::string_view missing_text) const
                       {std::string(10, '-'), kReceivedEnd - 1},
                       {std::string(10, '-'), kSentEnd - 1},
                       {std::string(9, '-'), kOnlineEnd - 1}});
-  for (const Row* row : order)
-    AppendLines(lines, RowPieces(Shown(*row), row->totals, missing_text));
-  if (others_.sessions > 0) AppendLines(lines, RowPieces("(other systems)", others_, missing_text));
+  for (const Row* row : order) AppendRow(lines, Shown(*row), row->totals, missing_text);
+  if (others_.sessions > 0 || others_.not_connected > 0)
+    AppendRow(lines, "(other systems)", others_, missing_text);
   return lines;
 }
 

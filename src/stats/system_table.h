@@ -15,7 +15,8 @@ namespace corvane {
 // busiest first (by bytes moved; systems that moved as much stay in the
 // order they first came). A system whose text holds a FidoNet address is
 // that address, shown with the last name seen beside it; any other is its
-// name exactly as the report shows it.
+// name exactly as the report shows it. binkd's failed sessions and calls
+// that never connected are named on a line under their system's row.
 class SystemTable {
  public:
   // Memory stays bounded on a hostile log: systems past this many are
@@ -25,6 +26,7 @@ class SystemTable {
   static constexpr std::size_t kMaxNameLength = 255;
 
   void Add(const SessionRecord& record);
+  void AddCallNotConnected(std::string_view system);
 
   // The column headings and one row per system; none without a session.
   std::vector<std::string> Lines(std::string_view missing_text) const;

@@ -21,6 +21,12 @@ std::string SessionsText(std::int64_t sessions) {
   return std::to_string(sessions) + (sessions == 1 ? " session," : " sessions,");
 }
 
+std::vector<LinePiece> FailurePieces(const SessionTotals& totals) {
+  std::vector<LinePiece> pieces;
+  for (std::string& words : FailureWords(totals)) pieces.push_back({std::move(words), 0});
+  return pieces;
+}
+
 }  // namespace
 
 std::string AllDaysHeading(const std::optional<DayWindow>& window) {
@@ -34,28 +40,52 @@ std::vector<std::string> TotalsRowLines(const SessionTotals& totals,
                                         std::string_view missing_text) {
   // The words are pieces of their own, so that even the widest counts
   // break onto a second line rather than past the report's width.
-  return LayOutPieces({LeadingPiece("Total:"),
-                       {SessionsText(totals.sessions), 0},
-                       {std::to_string(totals.inbound) + " in,", 0},
-                       {std::to_string(totals.outbound) + " out", 0},
-                       {SumWithMarker(totals.received, missing_text), kReceivedEnd},
-                       {SumWithMarker(totals.sent, missing_text), kSentEnd},
-                       {OnlineTimeWithMarker(totals.seconds, missing_text), kOnlineEnd}});
+  const std::vector<LinePiece> failures = FailurePieces(totals);
+  std::vector<LinePiece> pieces = {
+      LeadingPiece("Total:"),
+      {SessionsText(totals.sessions), 0},
+      {std::to_string(totals.inbound) + " in,", 0},
+      {std::to_string(totals.outbound) + (failures.empty() ? " out" : " out,"), 0}};
+  pieces.insert(pieces.end(), failures.begin(), failures.end());
+  pieces.insert(pieces.end(), {{SumWithMarker(totals.received, missing_text), kReceivedEnd},
+                               {SumWithMarker(totals.sent, missing_text), kSentEnd},
+                               {OnlineTimeWithMarker(totals.seconds, missing_text), kOnlineEnd}});
+  return LayOutPieces(pieces);
 }
 
 void TotalsReport::SessionEnded(const SessionRecord& record) {
   // The same change of day as the one that gives the rows a new heading.
   if (day_totals_.sessions > 0 && record.Day != day_) WriteDayTotals();
   rows_.SessionEnded(record);
-  if (day_totals_.sessions == 0) day_ = record.Day;
+  if (day_totals_.sessions == 0) {
+    day_ = record.Day;
+    // Calls of this day made before its first session.
+    if (pending_calls_ > 0 && pending_day_ == day_) day_totals_.not_connected = pending_calls_;
+    pending_calls_ = 0;
+  }
   day_totals_.Add(record);
   all_days_.Add(record);
   systems_.Add(record);
 }
 
+void TotalsReport::CallNotConnected(const UnconnectedCall& call) {
+  all_days_.AddCallNotConnected();
+  systems_.AddCallNotConnected(call.System);
+  if (day_totals_.sessions > 0 && call.Day == day_) {
+    day_totals_.AddCallNotConnected();
+    return;
+  }
+  // Held for the day's first session; a day with no session has no row.
+  if (pending_calls_ == 0 || call.Day != pending_day_) {
+    pending_day_ = call.Day;
+    pending_calls_ = 0;
+  }
+  ++pending_calls_;
+}
+
 void TotalsReport::WriteClosingTotals() {
-  if (all_days_.sessions == 0) return;
-  WriteDayTotals();
+  if (all_days_.sessions == 0 && all_days_.not_connected == 0) return;
+  if (day_totals_.sessions > 0) WriteDayTotals();
   WriteAllDays();
 }
 

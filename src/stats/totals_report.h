@@ -28,6 +28,9 @@ class TotalsReport : public SessionSink {
       : report_(report), rows_(rows), missing_text_(std::move(missing_text)), window_(window) {}
 
   void SessionEnded(const SessionRecord& record) override;
+  // Counted in its day's totals when that day has rows, and in the
+  // all-days block and the systems table always.
+  void CallNotConnected(const UnconnectedCall& call) override;
 
   // After the scan: the last day's totals and the all-days block; nothing
   // when the log held no session.
@@ -44,6 +47,9 @@ class TotalsReport : public SessionSink {
   std::optional<DayWindow> window_;
   std::string day_;
   SessionTotals day_totals_;
+  // Calls not connected since the last day's rows, and their day.
+  std::string pending_day_;
+  std::int64_t pending_calls_ = 0;
   SessionTotals all_days_;
   TrafficChart chart_;
   SystemTable systems_;

@@ -73,6 +73,42 @@ TEST(Corvane, WorkedExampleByteForByte) {
             "Session report\r\n\r\n" + Crlf(kExampleReport) + "-- end --\r\n");
 }
 
+// A log that lost its CRs on the way to Linux reads as it did with them;
+// one CR in its first 64 KiB keeps every LF before it inside one line, as
+// ever. The header and footer are copied as they are, LF and all.
+TEST(Corvane, LogStartChoosesItsLineEnds) {
+  const auto joined = [](std::string_view end) {
+    std::string log;
+    for (const std::string& line : kExampleLog) log += line + std::string(end);
+    return log;
+  };
+  const std::string header = "head\nline\n\r\n";
+  const std::string footer = "foot\nline\n\r\n";
+  struct Case {
+    std::string name;
+    std::string log;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"CrsStripped", joined("\n"), header + Crlf(kExampleReport) + footer},
+      {"LoneCrs", joined("\r"), header + Crlf(kExampleReport) + footer},
+      {"OneCrLfAtTheEnd", joined("\n") + "\r\n", header + footer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Site site;
+    site.Write("CORVANE.CFG", "CORVANE binkley.log\nMSG report.txt\nHEADER h.txt\nFOOTER f.txt\n");
+    site.Write("binkley.log", c.log);
+    site.Write("h.txt", "head\nline\n");
+    site.Write("f.txt", "foot\nline\n");
+
+    const RunResult run = site.Run();
+
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(site.Read("report.txt"), c.report);
+  }
+}
+
 TEST(Corvane, CommandLineChoosesTheConfigurationFile) {
   struct Case {
     std::vector<std::string> arguments;

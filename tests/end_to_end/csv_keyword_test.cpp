@@ -120,7 +120,7 @@ TEST(CsvKeyword, TheExampleReadBackMatchesTheReportRowForRow) {
   ASSERT_FALSE(rows->empty());
   EXPECT_EQ(rows->front(),
             (std::vector<std::string>{"day", "direction", "start", "end", "system", "received",
-                                      "sent", "speed", "seconds", "date", "address"}));
+                                      "sent", "speed", "seconds", "date", "address", "status"}));
 
   // Each session row of the report against its CSV record.
   std::string day;
@@ -135,7 +135,7 @@ TEST(CsvKeyword, TheExampleReadBackMatchesTheReportRowForRow) {
     ASSERT_LT(record, rows->size());
     const std::vector<std::string>& fields = (*rows)[record++];
     SCOPED_TRACE(line);
-    ASSERT_EQ(fields.size(), 11U);
+    ASSERT_EQ(fields.size(), 12U);
     const auto figure = [](const std::string& shown) { return shown == "n/a" ? "" : shown; };
     EXPECT_EQ(fields[0], day);
     EXPECT_EQ(fields[1], Trimmed(line.substr(2, 3)));
@@ -150,6 +150,7 @@ TEST(CsvKeyword, TheExampleReadBackMatchesTheReportRowForRow) {
                   std::to_string(seconds % 10),
               Trimmed(line.substr(61)));
     EXPECT_EQ(fields[9], "2026-03-" + day.substr(0, 2));
+    EXPECT_EQ(fields[11], "") << "a Binkley session has no status";
   }
   EXPECT_EQ(record, rows->size()) << "one record per session";
   EXPECT_EQ(record, 29U);
@@ -241,10 +242,10 @@ TEST(CsvKeyword, AFailureMidScanKeepsTheLinesBefore) {
   EXPECT_TRUE(run.standard_output.ends_with("Scanning logfile. ! Runtime error: 6\n"))
       << run.standard_output;
   EXPECT_EQ(site.Read("sessions.csv"),
-            Crlf({"day,direction,start,end,system,received,sent,speed,seconds,date,address",
-                  "05 Mar,,,21:17,9:99/1,,,,5,2026-03-05,9:99/1",
-                  "05 Mar,,,21:17,9:99/1,,,,5,2026-03-05,9:99/1",
-                  "05 Mar,,,21:17,9:99/1,,,,5,2026-03-05,9:99/1"}));
+            Crlf({"day,direction,start,end,system,received,sent,speed,seconds,date,address,status",
+                  "05 Mar,,,21:17,9:99/1,,,,5,2026-03-05,9:99/1,",
+                  "05 Mar,,,21:17,9:99/1,,,,5,2026-03-05,9:99/1,",
+                  "05 Mar,,,21:17,9:99/1,,,,5,2026-03-05,9:99/1,"}));
 }
 
 }  // namespace

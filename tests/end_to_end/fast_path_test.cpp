@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "io/descriptor.h"
@@ -22,8 +23,12 @@ using namespace std::string_literals;
 
 // A deterministic log of a few MiB: sessions among other lines, with the
 // bytes the line rules care about sprinkled in (NULs, lone LFs, LF CR,
-// byte 26 left out since it would end the log).
-std::string GeneratedLog(std::size_t size) {
+// byte 26 left out since it would end the log). With binkd's lines mixed
+// in, several processes' sessions interleave, some lines only nearly in
+// binkd's form. Lines end with CR LF, or with LF alone: then no CR comes
+// before the reader has chosen its line ends.
+enum class Ends { CrLf, Lf };
+std::string GeneratedLog(std::size_t size, Ends ends = Ends::CrLf, bool binkd = false) {
   std::uint64_t state = 0x9E3779B97F4A7C15u;
   const auto next = [&state](std::uint64_t bound) {
     state ^= state << 13;
@@ -52,17 +57,45 @@ std::string GeneratedLog(std::size_t size) {
       "Sysop: Ann Marlow",
       "CRC errors: 3",
   };
+  const char* const binkd_messages[] = {
+      "incoming session with 127.0.0.1",
+      "outgoing session with host.example:24554 [192.0.2.1]",
+      "incoming from 127.0.0.1 (59102)",
+      "connected",
+      "addr: 2:5020/2@fidonet",
+      "addr: 2:5020/7@fidonet (n/a or busy)",
+      "SYS Some BBS",
+      "done (from 2:5020/2@fidonet, OK, S/R: 2/3 (301500/714690 bytes))",
+      "done (to 2:5020/1, failed, S/R: 0/0 (0/0 bytes))",
+      "done (?, failed, S/R: 0/0 (0/0 bytes))",
+      "done (from 1:2/3, OK, S/R: 1/1 (99999999999/1 bytes))",
+      "done (from 1:2/3, OK)",
+      "connection to 2:5020/9@fidonet failed: Connection refused",
+  };
+  const char* const brackets[] = {"[12] ", "[4159] ", "[7] ", "[4160] ", "[12x] ", "[] ", "[12]"};
   const char* const days[] = {"05 Mar", "06 Mar", "07 Mar"};
+  const char* const times[] = {"21:14:03", "21:19:59", "23:59:58", "00:00:07", "2x:00:00"};
+  const std::string line_end = ends == Ends::CrLf ? "\r\n" : "\n";
   std::string log;
   std::size_t day = 0;
   while (log.size() < size) {
     if (next(400) == 0) day = (day + 1) % 3;
-    const bool bink = next(10) < 7;
     log += next(2) == 0 ? "+ " : "  ";
     log += days[day];
-    log += " 21:14:03 ";
-    log += bink ? "BINK " : "XFER ";
-    log += messages[next(sizeof messages / sizeof messages[0])];
+    log += ' ';
+    if (binkd && next(2) == 0) {
+      log += times[next(std::size(times) - (next(20) == 0 ? 0 : 1))];
+      log += ' ';
+      log += brackets[next(std::size(brackets) - (next(20) == 0 ? 0 : 3))];
+      log += binkd_messages[next(std::size(binkd_messages))];
+      log += line_end;
+      continue;
+    }
+    log += "21:14:03 ";
+    log += next(10) < 7 ? "BINK " : "XFER ";
+    log += messages[next(std::size(messages))];
+    // No CR in an LF log's first 64 KiB, or it would be read by the CR rules.
+    const bool cr_allowed = ends == Ends::CrLf || log.size() > 2 * kBlockSize;
     switch (next(40)) {
       case 0:
         log += '\0';
@@ -71,7 +104,7 @@ std::string GeneratedLog(std::size_t size) {
         log += "\n more after a lone LF";
         break;
       case 2:
-        log += "\n\rafter LF CR";
+        if (cr_allowed) log += "\n\rafter LF CR";
         break;
       case 3:
         log += '\t';
@@ -82,7 +115,7 @@ std::string GeneratedLog(std::size_t size) {
       default:
         break;
     }
-    log += next(50) == 0 ? "\r" : "\r\n";
+    log += next(50) == 0 && cr_allowed ? "\r" : line_end;
   }
   return log;
 }
@@ -91,7 +124,9 @@ std::string GeneratedLog(std::size_t size) {
 // report.
 std::string ReportByPlainLoop(const std::string& log_path, const std::string& report_path) {
   const Channel log = NextFreeChannel();
-  OpenTextFile(log_path, log, OpenMode::Reading);
+  // As the program opens its log, so that the log's start chooses its line
+  // ends for both.
+  OpenTextFile(log_path, log, OpenMode::Reading, InputFormat::Recognise);
   const Channel report = NextFreeChannel();
   OpenTextFile(report_path, report, OpenMode::Writing);
   DailyReport daily_report(report, "n/a");
@@ -120,10 +155,25 @@ Reports ReportsFor(const std::string& log) {
 }
 
 TEST(FastPath, ReportEqualsThePlainLineByLineReading) {
-  const Reports reports = ReportsFor(GeneratedLog(std::size_t{6} * 1024 * 1024));
-  EXPECT_GT(reports.program.size(), 100000u) << "the log should make many rows";
-  EXPECT_TRUE(reports.program == reports.plain)
-      << "the reports differ; sizes " << reports.program.size() << " and " << reports.plain.size();
+  struct Case {
+    const char* name;
+    Ends ends;
+    bool binkd;
+  };
+  const Case cases[] = {{"Binkley, CR LF", Ends::CrLf, false},
+                        {"Binkley and binkd, CR LF", Ends::CrLf, true},
+                        {"Binkley, LF", Ends::Lf, false},
+                        {"Binkley and binkd, LF", Ends::Lf, true}};
+  for (const Case& c : cases) {
+    const Reports reports = ReportsFor(GeneratedLog(std::size_t{6} * 1024 * 1024, c.ends, c.binkd));
+    EXPECT_GT(reports.program.size(), 100000u) << c.name << ": the log should make many rows";
+    EXPECT_TRUE(reports.program == reports.plain)
+        << c.name << ": the reports differ; sizes " << reports.program.size() << " and "
+        << reports.plain.size();
+    if (c.binkd) {
+      EXPECT_NE(reports.program.find("2:5020/2"), std::string::npos) << c.name;
+    }
+  }
 }
 
 // The bytes around the edge of the program's first two read blocks: the
@@ -183,6 +233,8 @@ TEST(FastPath, ReportEqualsThePlainReadingAcrossTheBlockEdge) {
        "+ 05\0 Mar 21:17:32 BINK Seconds: 43 System: nul inside\r\n"s, "", "nul inside"},
       {"the tag split by the edge", "+ 05 Mar 21:17:32 BI", "NK Seconds: 44 System: split\r\n",
        "split"},
+      {"a binkd done line split by the edge", "+ 05 Mar 21:17:32 [12] done (from 2:50",
+       "20/2@fidonet, OK, S/R: 1/1 (5/6 bytes))\r\n", "2:5020/2"},
       {"byte 26 in the middle of a line, at the edge", close + "before mark\r\n" + close + "mark",
        "\032 more\r\n" + close + "after mark\r\n", "  mark"},
       {"byte 26 in the middle of a line, inside the block",

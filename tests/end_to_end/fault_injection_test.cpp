@@ -514,10 +514,11 @@ void WriteRepeated(const std::string& path, std::string_view block, std::size_t 
   ::close(descriptor);
 }
 
-TEST(FaultHostileLog, LineFeedOnlyLogOf100MiBReadsAsOneOverlongLine) {
+// A CR in the first 64 KiB keeps the rule that a lone LF ends nothing.
+TEST(FaultHostileLog, LineFeedOnlyLogOf100MiBAfterACrReadsAsOneOverlongLine) {
   constexpr std::size_t kLogSize = std::size_t{100} << 20;
   constexpr long kPeakLimitKib = 64L * 1024;
-  std::string block;
+  std::string block = "\r";
   while (block.size() < (1 << 20)) block += "+ 05 Mar 21:14:03 BINK Seconds: 1 System: 9:99/1\n";
 
   Site site;

@@ -263,9 +263,14 @@ TEST(ReportKinds, PathsThatNameStandardOutputOrError) {
 // --- Limits, signals and pipes ------------------------------------------------
 
 // A signal is sent once the log's bytes so far have been read: what was
-// formed is in the report, and the run ends by that same signal.
+// formed is in the report, and the run ends by that same signal. The log is
+// longer than the 64 KiB the reader reads before its first line, so its
+// lines are handed out while the writer still holds the pipe open; the part
+// past the pipe's room is written once the run reads.
 TEST(Signals, StopLikeTheTrapAndEndByTheSignal) {
-  const std::string log = SessionsLog(40);
+  const std::string log = SessionsLog(400);
+  ASSERT_GT(log.size(), std::size_t{64} * 1024);
+  constexpr std::size_t kFirstPart = 60000;
   const std::string table = TableOf(log);
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal_number);
@@ -280,11 +285,16 @@ TEST(Signals, StopLikeTheTrapAndEndByTheSignal) {
     // Held open for writing all along, so the run waits for more.
     const int feed = ::open(site.Path("binkley.log").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(feed, 0);
-    ASSERT_EQ(::write(feed, log.data(), log.size()), static_cast<ssize_t>(log.size()));
+    ASSERT_EQ(::write(feed, log.data(), kFirstPart), static_cast<ssize_t>(kFirstPart));
 
     RunOptions options;
     // The bound is generous: a busy machine may take long to start the run.
     options.while_running = [&](pid_t child) {
+      for (std::size_t written = kFirstPart; written < log.size();) {
+        const ssize_t count = ::write(feed, log.data() + written, log.size() - written);
+        if (count <= 0) break;
+        written += static_cast<std::size_t>(count);
+      }
       int unread = 1;
       for (int wait = 0; wait < 12000 && unread > 0; ++wait) {
         ::ioctl(feed, FIONREAD, &unread);

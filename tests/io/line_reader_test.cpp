@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -20,10 +22,11 @@ using testing::kLineCases;
 using testing::LineCase;
 using testing::MemorySource;
 using testing::RaisedBy;
+using namespace std::string_literals;
 
 LineReader ReaderOf(const std::string& bytes, std::size_t chunk,
                     ByteSearch search = FastestByteSearch()) {
-  return LineReader(std::make_unique<MemorySource>(bytes, chunk), search);
+  return LineReader(std::make_unique<MemorySource>(bytes, chunk), LineEnds::CarriageReturn, search);
 }
 
 struct LineList {
@@ -159,6 +162,109 @@ TEST(LineReader, CrLfAcrossTheEdgesOfAWordAndABlock) {
       }
     }
   }
+}
+
+// A log's first 64 KiB choose its line ends: a LF there and no CR, and a
+// lone LF ends a line too; a CR there, and the rules above hold exactly.
+struct ChoiceCase {
+  std::string name;
+  std::string bytes;
+  std::vector<std::string> lines;
+  bool line_feed_ends;
+};
+
+void PrintTo(const ChoiceCase& choice, std::ostream* out) { *out << choice.name; }
+
+std::vector<ChoiceCase> ChoiceCases() {
+  // NULs count for no line's length, so the first block's last bytes can be
+  // anything without a line that grows too long.
+  const std::string first_block(kBlockSize - 2, '\0');
+  return {
+      {"LineFeeds", "A\nB\n", {"A", "B"}, true},
+      {"LastLineWithoutEnd", "A\nB", {"A", "B"}, true},
+      {"EmptyLines", "\n\nA\n", {"", "", "A"}, true},
+      {"NulDropped", "A\0B\nC\n"s, {"AB", "C"}, true},
+      {"EofMarkEndsTheData", "A\nB\032C\r\n", {"A", "B"}, true},
+      {"CrAfterTheFirstBlockEndsALineToo",
+       first_block + "\n\nX\rY\r\nZ\n",
+       {"", "", "X", "Y", "Z"},
+       true},
+      {"CrAnywhereKeepsTheRules", "A\nB\nC\r\n", {"A\nB\nC"}, false},
+      {"CrLastInTheFirstBlock", first_block + "\n\r", {"\n\r"}, false},
+      {"NoLineEndAtAll", "A\0B"s, {"AB"}, false},
+      {"EmptyFile", "", {}, false},
+  };
+}
+
+class LineEndChoice
+    : public ::testing::TestWithParam<std::tuple<ChoiceCase, std::size_t, ByteSearch>> {};
+
+TEST_P(LineEndChoice, FirstBlockChoosesForEveryPath) {
+  // Named one by one: a lambda may not capture a structured binding here.
+  const ChoiceCase& choice = std::get<0>(GetParam());
+  const std::size_t chunk = std::get<1>(GetParam());
+  const ByteSearch search = std::get<2>(GetParam());
+  if (!CpuCanSearch(search)) GTEST_SKIP() << "this CPU cannot make the search";
+  const auto reader = [&] {
+    return LineReader(std::make_unique<MemorySource>(choice.bytes, chunk), LineEnds::ChosenAtStart,
+                      search);
+  };
+
+  LineReader every_line = reader();
+  LineList list;
+  every_line.ForEachLine(list);
+  EXPECT_EQ(list.lines, choice.lines);
+  EXPECT_EQ(every_line.LineFeedEndsALine(), choice.line_feed_ends);
+
+  LineReader gathering = reader();
+  EXPECT_EQ(GatheredLines(gathering), choice.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineEndChoice,
+                         ::testing::Combine(::testing::ValuesIn(ChoiceCases()),
+                                            ::testing::Values(1, 3, 4097),
+                                            ::testing::ValuesIn(kSearches)),
+                         [](const ::testing::TestParamInfo<LineEndChoice::ParamType>& param_info) {
+                           return std::get<0>(param_info.param).name + "_Chunk" +
+                                  std::to_string(std::get<1>(param_info.param)) + "_" +
+                                  NameOf(std::get<2>(param_info.param));
+                         });
+
+// A source whose read fails after it has handed out some bytes.
+class FailingSource : public BlockSource {
+ public:
+  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t ReadBlock(char* into, std::size_t capacity) override {
+    if (handed_) throw RuntimeError(ErrorCode::DeviceError);
+    handed_ = true;
+    const std::size_t count = std::min(capacity, bytes_.size());
+    std::memcpy(into, bytes_.data(), count);
+    return count;
+  }
+
+ private:
+  std::string bytes_;
+  bool handed_ = false;
+};
+
+// A failure while the first 64 KiB are read comes after the lines of the
+// bytes read before it, as it would for a later block.
+TEST(LineReader, FailureInTheFirstBlockComesAfterItsLines) {
+  for (const LineEnds ends : {LineEnds::ChosenAtStart, LineEnds::CarriageReturn}) {
+    LineReader reader(std::make_unique<FailingSource>("A\nB\r\nC\r\n"), ends, FastestByteSearch());
+    LineList list;
+    EXPECT_EQ(RaisedBy([&] { reader.ForEachLine(list); }), ErrorCode::DeviceError);
+    EXPECT_EQ(list.lines, (std::vector<std::string>{"A\nB", "C"}));
+  }
+}
+
+// Files that are not logs keep the rules whatever their start holds.
+TEST(LineReader, LineFeedEndsNothingUnlessChosen) {
+  LineReader reader = ReaderOf("A\nB\n", kBlockSize);
+  LineList list;
+  reader.ForEachLine(list);
+  EXPECT_EQ(list.lines, std::vector<std::string>{"A\nB\n"});
+  EXPECT_FALSE(reader.LineFeedEndsALine());
 }
 
 TEST(LineReader, LongestLineAndOneByteMore) {

@@ -174,13 +174,21 @@ TEST_F(TextFileTest, LineLengthLimit) {
   }
 }
 
-TEST_F(TextFileTest, LogWithLineFeedEndsOnlyIsOneOverlongLine) {
+// Only a log's start chooses its line ends: any other file of lines ended
+// by LF alone is one overlong line.
+TEST_F(TextFileTest, LineFeedEndsOnlyAreOneOverlongLineExceptInALog) {
   std::string bytes;
   while (bytes.size() < std::size_t{4} * 1024 * 1024) bytes += "+ 05 Mar 21:14:03 BINK Ring\n";
   Write("log", bytes);
   OpenTextFile(Path("log"), 1, OpenMode::Reading);
   EXPECT_FALSE(AtEndOfFile(1));
   EXPECT_EQ(RaisedBy([] { ReadLine(1); }), ErrorCode::ArgumentOutOfRange);
+  CloseChannels({1});
+
+  OpenTextFile(Path("log"), 1, OpenMode::Reading, InputFormat::Recognise);
+  const std::vector<std::string> lines = ReadAllLines(1);
+  EXPECT_EQ(lines.size(), bytes.size() / 28);
+  EXPECT_EQ(lines.back(), "+ 05 Mar 21:14:03 BINK Ring");
 }
 
 // --- Opening ---------------------------------------------------------------

@@ -163,6 +163,28 @@ TEST(DailyReport, RowIsShorterWhileDirectionAndStartAreUnknown) {
   EXPECT_EQ(row.size(), 59u);
 }
 
+// A binkd session that began before the log did: its start and duration
+// are the missing text, at their columns; a binkd row that has them is a
+// row like any other.
+TEST(DailyReport, BinkdRowWithoutStartAndDuration) {
+  SessionRecord record = Session("24 Dec", MissingNumber);
+  record.Direction = "Out";
+  record.StartTime = "";
+  record.System = "2:5020/2";
+  record.Status = "failed";
+  SessionRecord known = Session("24 Dec", 75);
+  known.Status = "OK";
+  EXPECT_EQ(LinesOf(ReportFor({record, known})),
+            (std::vector<std::string>{
+                "", "  -- Statistics for day: 24 Dec --", "", std::string(kSeparator),
+                "  Dir  Start End    System              Rcvd     Sent  Speed   Time",
+                std::string(kSeparator),
+                "  Out  n/a   21:17  2:5020/2           18432     2048  14400    n/a",
+                "  In   21:14 21:17  9:99/1             18432     2048  14400   1:15"}));
+  EXPECT_EQ(LinesOf(ReportFor({record}, "not available")).back(),
+            "  Out  not a 21:17  2:5020/2           18432     2048  14400 ilable");
+}
+
 // Every row, the full ones written piece by piece at their columns and the
 // shorter ones alike, is the row the plain rules make of its pieces.
 TEST(DailyReport, RowsAgreeWithThePlainRules) {

@@ -60,6 +60,15 @@ TEST(SessionCsv, HeaderThenOneLinePerSession) {
   SessionRecord third = second;
   third.Day = "5 Mar ";
 
+  // A binkd session, and one that began before the log did.
+  SessionRecord fourth = first;
+  fourth.Direction = "Out";
+  fourth.Status = "OK";
+  SessionRecord fifth = fourth;
+  fifth.StartTime = "";
+  fifth.Seconds = MissingNumber;
+  fifth.Status = "failed";
+
   testing::TempDir dir;
   const std::string path = dir.File("sessions.csv");
   const Channel channel = NextFreeChannel();
@@ -69,13 +78,17 @@ TEST(SessionCsv, HeaderThenOneLinePerSession) {
   csv.SessionEnded(first);
   csv.SessionEnded(second);
   csv.SessionEnded(third);
+  csv.SessionEnded(fourth);
+  csv.SessionEnded(fifth);
   CloseChannels({channel});
 
   EXPECT_EQ(testing::ReadBytes(path),
-            "day,direction,start,end,system,received,sent,speed,seconds,date,address\r\n"
-            "05 Mar,In,21:14,21:17,9:99/1,18432,2048,14400,187,2026-03-05,9:99/1\r\n"
-            "06 Mar,,,04:30,\"Lighthouse Point, BBS\",,,,-1,2026-03-06,\r\n"
-            "5 Mar ,,,04:30,\"Lighthouse Point, BBS\",,,,-1,,\r\n");
+            "day,direction,start,end,system,received,sent,speed,seconds,date,address,status\r\n"
+            "05 Mar,In,21:14,21:17,9:99/1,18432,2048,14400,187,2026-03-05,9:99/1,\r\n"
+            "06 Mar,,,04:30,\"Lighthouse Point, BBS\",,,,-1,2026-03-06,,\r\n"
+            "5 Mar ,,,04:30,\"Lighthouse Point, BBS\",,,,-1,,,\r\n"
+            "05 Mar,Out,21:14,21:17,9:99/1,18432,2048,14400,187,2026-03-05,9:99/1,OK\r\n"
+            "05 Mar,Out,,21:17,9:99/1,18432,2048,14400,,2026-03-05,9:99/1,failed\r\n");
 }
 
 }  // namespace

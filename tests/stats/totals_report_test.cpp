@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "io/text_file.h"
@@ -61,6 +62,68 @@ std::vector<std::string> ReportLinesFor(const std::vector<SessionRecord>& sessio
   totals.WriteClosingTotals();
   CloseChannels({channel});
   return LinesOf(testing::ReadBytes(path));
+}
+
+// binkd's sessions and calls in log order, through the totals.
+using BinkdEvent = std::variant<SessionRecord, UnconnectedCall>;
+std::vector<std::string> BinkdReportLinesFor(const std::vector<BinkdEvent>& events) {
+  testing::TempDir dir;
+  const std::string path = dir.File("report.txt");
+  const Channel channel = NextFreeChannel();
+  OpenTextFile(path, channel, OpenMode::Writing);
+  DailyReport rows(channel, "n/a");
+  TotalsReport totals(channel, rows, "n/a");
+  for (const BinkdEvent& event : events) {
+    if (const auto* session = std::get_if<SessionRecord>(&event)) {
+      totals.SessionEnded(*session);
+    } else {
+      totals.CallNotConnected(std::get<UnconnectedCall>(event));
+    }
+  }
+  totals.WriteClosingTotals();
+  CloseChannels({channel});
+  return LinesOf(testing::ReadBytes(path));
+}
+
+SessionRecord Binkd(std::string day, std::string system, std::string status) {
+  SessionRecord record =
+      Session("Out", "10:00", std::move(day), "10:01", std::move(system), 100, 200, -1, 60);
+  record.Status = std::move(status);
+  return record;
+}
+
+// A failed session counts among the sessions and on its own; a call that
+// never connected counts in its day's totals (made before the day's first
+// session or after it), never in a day without rows, and always in the
+// all-days block and under its system.
+TEST(TotalsReport, BinkdFailuresAreCounted) {
+  const std::vector<std::string> lines = BinkdReportLinesFor({
+      UnconnectedCall{"24 Dec", "2:5020/9"},
+      Binkd("24 Dec", "2:5020/1", "OK"),
+      Binkd("24 Dec", "2:5020/1", "failed"),
+      UnconnectedCall{"24 Dec", "2:5020/9"},
+      UnconnectedCall{"25 Dec", "2:5020/9"},
+      Binkd("26 Dec", "2:5020/2", "OK"),
+  });
+  const std::vector<std::string> expected = {
+      "  Total: 2 sessions, 0 in, 2 out, 1 failed, 2 calls not connected",
+      "                                         200      400      0:02:00",
+      "  Total: 1 session, 0 in, 1 out          100      200      0:01:00",
+      "  Total: 3 sessions, 0 in, 3 out, 1 failed, 3 calls not connected",
+      "                                         300      600      0:03:00",
+      "  2:5020/1                     2        200         400    0:02:00",
+      "    1 failed",
+      "  2:5020/2                     1        100         200    0:01:00",
+      "  2:5020/9                     0          0           0    0:00:00",
+      "    3 calls not connected",
+  };
+  std::vector<std::string> totals_and_systems;
+  for (const std::string& line : lines) {
+    if (line.starts_with("  Total:") || line.starts_with("    ") || line.starts_with("  2:")) {
+      totals_and_systems.push_back(line);
+    }
+  }
+  EXPECT_EQ(totals_and_systems, expected);
 }
 
 TEST(TotalsReport, WorkedExampleWholeReport) {
