@@ -38,13 +38,8 @@ std::vector<Peer> MakePeers(Random& random) {
     peer.host += ".z2.binkp.net";
     peer.ip = "192.0.2.";
     AppendNumber(peer.ip, 1 + i);
-    peer.name.append(random.Pick(kPlaceFirst));
-    peer.name.push_back(' ');
-    peer.name.append(random.Pick(kPlaceSecond));
-    peer.name.append(random.Pick(kPlaceSuffix));
-    peer.sysop.append(random.Pick(kGivenNames));
-    peer.sysop.push_back(' ');
-    peer.sysop.append(random.Pick(kFamilyNames));
+    AppendSystemName(peer.name, random);
+    AppendPersonName(peer.sysop, random);
     peer.location.append(random.Pick(kPlaceFirst));
     peer.location += ", ";
     peer.location.append(random.Pick(kPlaceSecond));
@@ -76,8 +71,9 @@ class BinkdLog {
   bool Write(std::uint64_t target_bytes) {
     if (target_bytes == 0) return true;
     Start();
-    while ((written_ < target_bytes || !running_.empty()) && !failed_) Step(target_bytes);
-    return !failed_;
+    while ((file_.BytesWritten() < target_bytes || !running_.empty()) && !file_.Failed())
+      Step(target_bytes);
+    return !file_.Failed();
   }
 
  private:
@@ -85,33 +81,16 @@ class BinkdLog {
     line_.clear();
     line_.push_back(mark);
     line_.push_back(' ');
-    line_.append(calendar_.Text());
-    line_.push_back(' ');
-    AppendTwoDigits(line_, clock_ / 3600);
-    line_.push_back(':');
-    AppendTwoDigits(line_, clock_ / 60 % 60);
-    line_.push_back(':');
-    AppendTwoDigits(line_, clock_ % 60);
+    clock_.AppendStamp(line_);
     line_ += " [";
     AppendNumber(line_, pid);
     line_ += "] ";
     line_.append(message);
     line_.push_back('\n');
-    Put(line_);
+    file_.Put(line_);
   }
 
-  void Put(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
-    written_ += bytes.size();
-  }
-
-  void Advance(std::uint64_t seconds) {
-    clock_ += seconds;
-    while (clock_ >= kSecondsPerDay) {
-      clock_ -= kSecondsPerDay;
-      calendar_.NextDay();
-    }
-  }
+  void Advance(std::uint64_t seconds) { clock_.Advance(seconds); }
 
   std::uint64_t NextPid() {
     pid_ += random_.Between(1, 40);
@@ -121,7 +100,7 @@ class BinkdLog {
 
   // binkd writes a blank line before the first line of each start.
   void Start() {
-    Put("\n");
+    file_.Put("\n");
     server_ = NextPid();
     Line(server_, ' ', "BEGIN, binkd/1.1a-115/Linux -D /etc/binkd/binkd.cfg");
     Line(server_, ' ', "servmgr started");
@@ -130,7 +109,7 @@ class BinkdLog {
   }
 
   void Step(std::uint64_t target_bytes) {
-    const bool may_open = written_ < target_bytes && running_.size() < 4;
+    const bool may_open = file_.BytesWritten() < target_bytes && running_.size() < 4;
     if (running_.empty() || (may_open && random_.Percent(8))) {
       if (running_.empty()) Advance(random_.Percent(85) ? random_.Between(5, 900) : 3600);
       Open();
@@ -182,13 +161,10 @@ class BinkdLog {
 
   // The remote's clock as its TIME message gives it.
   std::string TimeText() {
-    std::string text = "Thu, " + calendar_.Text().substr(0, 2) + " " + calendar_.Text().substr(3);
+    const std::string& day = clock_.DayText();
+    std::string text = "Thu, " + day.substr(0, 2) + " " + day.substr(3);
     text += " 2026 ";
-    AppendTwoDigits(text, clock_ / 3600);
-    text.push_back(':');
-    AppendTwoDigits(text, clock_ / 60 % 60);
-    text.push_back(':');
-    AppendTwoDigits(text, clock_ % 60);
+    clock_.AppendTime(text);
     return text + " +0000";
   }
 
@@ -278,16 +254,13 @@ class BinkdLog {
     lines.push_back({'+', done});
   }
 
-  std::FILE* file_;
+  LogFile file_;
   Random random_;
   std::vector<Peer> peers_;
   std::vector<Running> running_;
-  Calendar calendar_;
-  std::uint64_t clock_ = 8 * 3600;
+  LogClock clock_{8 * 3600};
   std::uint64_t pid_ = 1200;
   std::uint64_t server_ = 0;
-  std::uint64_t written_ = 0;
-  bool failed_ = false;
   std::string line_;
 };
 

@@ -51,13 +51,8 @@ std::vector<Node> MakeNodes(Random& random) {
     Node node;
     node.address = i < 48 ? "9:99/" : "9:98/";
     AppendNumber(node.address, i < 48 ? 1 + i * 3 + random.Between(0, 2) : 100 + i);
-    node.name.append(random.Pick(kPlaceFirst));
-    node.name.push_back(' ');
-    node.name.append(random.Pick(kPlaceSecond));
-    node.name.append(random.Pick(kPlaceSuffix));
-    node.sysop.append(random.Pick(kGivenNames));
-    node.sysop.push_back(' ');
-    node.sysop.append(random.Pick(kFamilyNames));
+    AppendSystemName(node.name, random);
+    AppendPersonName(node.sysop, random);
     node.mailer = random.Pick(kMailers);
     node.max_speed = random.Pick(kMaxSpeeds);
     switch (random.Between(0, 3)) {
@@ -83,56 +78,33 @@ class LogWriter {
     line_.reserve(256);
   }
 
-  void Advance(std::uint64_t seconds) {
-    clock_ += seconds;
-    while (clock_ >= kSecondsPerDay) {
-      clock_ -= kSecondsPerDay;
-      ++day_count_;
-      calendar_.NextDay();
-    }
-  }
-
-  std::uint64_t Elapsed() const { return day_count_ * kSecondsPerDay + clock_; }
+  void Advance(std::uint64_t seconds) { clock_.Advance(seconds); }
+  std::uint64_t Elapsed() const { return clock_.Elapsed(); }
 
   // flag: '+', ' ', ':', '#' or '!'; tag: four characters.
   void Line(char flag, std::string_view tag, std::string_view message) {
     line_.clear();
     line_.push_back(flag);
     line_.push_back(' ');
-    line_.append(calendar_.Text());
-    line_.push_back(' ');
-    AppendTwoDigits(line_, clock_ / 3600);
-    line_.push_back(':');
-    AppendTwoDigits(line_, clock_ / 60 % 60);
-    line_.push_back(':');
-    AppendTwoDigits(line_, clock_ % 60);
+    clock_.AppendStamp(line_);
     line_.push_back(' ');
     line_.append(tag);
     line_.push_back(' ');
     line_.append(message);
     line_.append(line_end_);
-    Write(line_);
+    file_.Put(line_);
   }
 
-  void BlankLine() { Write(line_end_); }
+  void BlankLine() { file_.Put(line_end_); }
 
-  std::uint64_t BytesWritten() const { return written_; }
-  bool Failed() const { return failed_; }
+  std::uint64_t BytesWritten() const { return file_.BytesWritten(); }
+  bool Failed() const { return file_.Failed(); }
 
  private:
-  void Write(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
-    written_ += bytes.size();
-  }
-
-  std::FILE* file_;
+  LogFile file_;
   std::string_view line_end_;
   std::string line_;
-  Calendar calendar_;
-  std::uint64_t clock_ = 0;
-  std::uint64_t day_count_ = 0;
-  std::uint64_t written_ = 0;
-  bool failed_ = false;
+  LogClock clock_{0};
 };
 
 class LogGenerator {
@@ -383,9 +355,7 @@ class LogGenerator {
     AppendNumber(message, speed);
     Bink(' ', message);
     message = "Caller ";
-    message += random_.Pick(kGivenNames);
-    message.push_back(' ');
-    message += random_.Pick(kFamilyNames);
+    AppendPersonName(message, random_);
     message += " logged on";
     out_.Line(' ', "BBS ", message);
     for (std::uint64_t n = random_.Between(1, 6); n > 0; --n) {

@@ -1,10 +1,11 @@
 #pragma once
 
 // What both made-up logs are built from: the random numbers, the figures,
-// the calendar and the names.
+// the calendar and clock, the output file and the names.
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,65 @@ class Calendar {
   std::string text_;
 };
 
+// The log's day and time of day, moved on together.
+class LogClock {
+ public:
+  explicit LogClock(std::uint64_t time_of_day) : time_of_day_(time_of_day) {}
+
+  void Advance(std::uint64_t seconds) {
+    time_of_day_ += seconds;
+    while (time_of_day_ >= kSecondsPerDay) {
+      time_of_day_ -= kSecondsPerDay;
+      ++day_count_;
+      calendar_.NextDay();
+    }
+  }
+
+  std::uint64_t Elapsed() const { return day_count_ * kSecondsPerDay + time_of_day_; }
+  const std::string& DayText() const { return calendar_.Text(); }
+
+  // "14:02:07"
+  void AppendTime(std::string& out) const {
+    AppendTwoDigits(out, time_of_day_ / 3600);
+    out.push_back(':');
+    AppendTwoDigits(out, time_of_day_ / 60 % 60);
+    out.push_back(':');
+    AppendTwoDigits(out, time_of_day_ % 60);
+  }
+
+  // "05 Mar 14:02:07", as both mailers write it after a line's mark.
+  void AppendStamp(std::string& out) const {
+    out.append(calendar_.Text());
+    out.push_back(' ');
+    AppendTime(out);
+  }
+
+ private:
+  Calendar calendar_;
+  std::uint64_t time_of_day_;
+  std::uint64_t day_count_ = 0;
+};
+
+// The output file and the bytes written to it; a failed write is noted,
+// not stopped at, and told once the log is done.
+class LogFile {
+ public:
+  explicit LogFile(std::FILE* file) : file_(file) {}
+
+  void Put(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    written_ += bytes.size();
+  }
+
+  std::uint64_t BytesWritten() const { return written_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  std::FILE* file_;
+  std::uint64_t written_ = 0;
+  bool failed_ = false;
+};
+
 constexpr std::array<std::string_view, 24> kPlaceFirst = {
     "Tern",      "Gull",   "Lighthouse", "Kelp",    "Driftwood", "Harbour", "Shoal",  "Pebble",
     "Cormorant", "Salt",   "Foghorn",    "Anchor",  "Tidewater", "Heron",   "Brine",  "Marram",
@@ -111,4 +171,20 @@ constexpr std::array<std::string_view, 20> kFamilyNames = {
     "Quill",    "Brennan", "Ashdown",   "Varga",  "Holm",   "Pettibone", "Marlow",
     "Osgood",   "Trask",   "Lindqvist", "Fenn",   "Carrow", "Dunmore",   "Eskel",
     "Halloran", "Ruddock", "Sallow",    "Thorne", "Wick",   "Yarrow"};
+
+// "Tern Island BBS"
+inline void AppendSystemName(std::string& out, Random& random) {
+  out.append(random.Pick(kPlaceFirst));
+  out.push_back(' ');
+  out.append(random.Pick(kPlaceSecond));
+  out.append(random.Pick(kPlaceSuffix));
+}
+
+// "Marta Quill"
+inline void AppendPersonName(std::string& out, Random& random) {
+  out.append(random.Pick(kGivenNames));
+  out.push_back(' ');
+  out.append(random.Pick(kFamilyNames));
+}
+
 }  // namespace corvane::bench

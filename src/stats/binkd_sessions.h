@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +11,7 @@
 
 #include "stats/binkd_line.h"
 #include "stats/session_record.h"
+#include "text/word_places.h"
 
 namespace corvane {
 
@@ -28,39 +28,15 @@ struct DoneLine {
 
 // The first four bytes of each kind of binkd message, as one number.
 namespace binkd_words {
-constexpr std::uint32_t Word(std::string_view four) {
-  return std::bit_cast<std::uint32_t>(std::array<char, 4>{four[0], four[1], four[2], four[3]});
-}
-inline constexpr std::uint32_t kIncoming = Word("inco");
-inline constexpr std::uint32_t kOutgoing = Word("outg");
-inline constexpr std::uint32_t kAddress = Word("addr");
-inline constexpr std::uint32_t kDone = Word("done");
-inline constexpr std::uint32_t kConnection = Word("conn");
+inline constexpr std::uint32_t kIncoming = FourByteWord("inco");
+inline constexpr std::uint32_t kOutgoing = FourByteWord("outg");
+inline constexpr std::uint32_t kAddress = FourByteWord("addr");
+inline constexpr std::uint32_t kDone = FourByteWord("done");
+inline constexpr std::uint32_t kConnection = FourByteWord("conn");
 
-// The five words, each at its own one of eight places that a multiply
-// picks, so that a message's word is compared with the one word it could
-// be. No word is 0, the empty places' value.
-struct Places {
-  std::uint32_t multiplier = 0;
-  std::array<std::uint32_t, 8> words{};
-};
-constexpr std::size_t PlaceOf(std::uint32_t word, std::uint32_t multiplier) {
-  return (word * multiplier) >> 29;
-}
-consteval Places SpreadOverPlaces() {
-  const std::array<std::uint32_t, 5> kinds = {kIncoming, kOutgoing, kAddress, kDone, kConnection};
-  for (std::uint32_t multiplier = 1;; multiplier += 2) {
-    Places places{multiplier, {}};
-    bool apart = true;
-    for (const std::uint32_t kind : kinds) {
-      std::uint32_t& place = places.words[PlaceOf(kind, multiplier)];
-      apart = apart && place == 0;
-      place = kind;
-    }
-    if (apart) return places;
-  }
-}
-inline constexpr Places kPlaces = SpreadOverPlaces();
+// So that a message's word is compared with the one kind it could be.
+inline constexpr WordPlaces kPlaces = SpreadOverPlaces(
+    std::array<std::uint32_t, 5>{kIncoming, kOutgoing, kAddress, kDone, kConnection});
 }  // namespace binkd_words
 
 // The done line's parts; nullopt for a message of another form.
@@ -87,8 +63,7 @@ class BinkdSessions {
     if (message.size() < 4) return false;
     std::uint32_t word;
     std::memcpy(&word, message.data(), sizeof word);
-    using namespace binkd_words;
-    return kPlaces.words[binkd_words::PlaceOf(word, kPlaces.multiplier)] == word;
+    return binkd_words::kPlaces.Holds(word);
   }
 
   // A line whose message begins at message_at (binkd_line::MessageOffset):

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "stats/binkd_sessions.h"
 #include "stats/binkley_line.h"
 #include "stats/session_record.h"
+#include "text/word_places.h"
 
 namespace corvane {
 
@@ -18,9 +18,6 @@ namespace corvane {
 // in the machine's own order, for a test of the whole word at once.
 namespace opening_words {
 
-constexpr std::uint32_t Word(std::string_view four) {
-  return std::bit_cast<std::uint32_t>(std::array<char, 4>{four[0], four[1], four[2], four[3]});
-}
 inline std::uint32_t WordAt(const char* bytes) {
   std::uint32_t word;
   std::memcpy(&word, bytes, sizeof word);
@@ -31,44 +28,20 @@ inline std::uint32_t WordAt(const char* bytes) {
 // are, so each kind's opening word folds to one of these. Other bytes may
 // fold onto them too (a NUL onto the blank): such a line is passed over by
 // the kind's own test.
-inline constexpr std::uint32_t kFold = Word("    ");
-inline constexpr std::uint32_t kRing = Word("ring");
-inline constexpr std::uint32_t kNoDial = Word("no d");
-inline constexpr std::uint32_t kDialing = Word("dial");
-inline constexpr std::uint32_t kConnect = Word("conn");
-inline constexpr std::uint32_t kTotals = Word("rece");
-inline constexpr std::uint32_t kClosing = Word("seco");
-inline constexpr std::uint32_t kBink = Word(binkley_line::kTag);
+inline constexpr std::uint32_t kFold = FourByteWord("    ");
+inline constexpr std::uint32_t kRing = FourByteWord("ring");
+inline constexpr std::uint32_t kNoDial = FourByteWord("no d");
+inline constexpr std::uint32_t kDialing = FourByteWord("dial");
+inline constexpr std::uint32_t kConnect = FourByteWord("conn");
+inline constexpr std::uint32_t kTotals = FourByteWord("rece");
+inline constexpr std::uint32_t kClosing = FourByteWord("seco");
+inline constexpr std::uint32_t kBink = FourByteWord(binkley_line::kTag);
 
-// The six folded words, each at its own one of eight places that a
-// multiply picks, so that a line's word is compared with the one word it
-// could be. Every folded byte has 0x20 set, so no word equals an empty
-// place's 0.
-struct Places {
-  std::uint32_t multiplier = 0;
-  std::array<std::uint32_t, 8> words{};
-};
-constexpr std::size_t PlaceOf(std::uint32_t word, std::uint32_t multiplier) {
-  return (word * multiplier) >> 29;
-}
-consteval Places SpreadOverPlaces() {
-  const std::array<std::uint32_t, 6> kinds = {kRing,    kNoDial, kDialing,
-                                              kConnect, kTotals, kClosing};
-  for (std::uint32_t multiplier = 1;; multiplier += 2) {
-    Places places{multiplier, {}};
-    bool apart = true;
-    for (const std::uint32_t kind : kinds) {
-      std::uint32_t& place = places.words[PlaceOf(kind, multiplier)];
-      apart = apart && place == 0;
-      place = kind;
-    }
-    if (apart) return places;
-  }
-}
-inline constexpr Places kPlaces = SpreadOverPlaces();
-inline bool IsAKindsWord(std::uint32_t folded) {
-  return kPlaces.words[PlaceOf(folded, kPlaces.multiplier)] == folded;
-}
+// The six folded words, spread so that a line's word is compared with the
+// one kind it could be. Every folded byte has 0x20 set, so no word is 0.
+inline constexpr WordPlaces kPlaces = SpreadOverPlaces(
+    std::array<std::uint32_t, 6>{kRing, kNoDial, kDialing, kConnect, kTotals, kClosing});
+inline bool IsAKindsWord(std::uint32_t folded) { return kPlaces.Holds(folded); }
 
 }  // namespace opening_words
 

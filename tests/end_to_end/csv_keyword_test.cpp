@@ -19,24 +19,13 @@ namespace {
 
 using testing::BannerLines;
 using testing::Crlf;
-using testing::ReadBytes;
+using testing::Example;
 using testing::RunResult;
+using testing::SetUpExampleSite;
 using testing::Site;
 using testing::StatusLine;
 
 using Rows = std::vector<std::vector<std::string>>;
-
-std::string Example(std::string_view name) {
-  return ReadBytes(CORVANE_SOURCE_DIR "/examples/" + std::string(name));
-}
-
-void Configure(const Site& site, const std::string& csv_line) {
-  site.Write("CORVANE.CFG",
-             "CORVANE binkley.log\r\nMSG report.txt\r\nHEADER header.txt\r\nFOOTER footer.txt\r\n" +
-                 csv_line + "\r\n");
-  site.Write("header.txt", Example("header.txt"));
-  site.Write("footer.txt", Example("footer.txt"));
-}
 
 std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -100,8 +89,7 @@ std::string Trimmed(std::string text) {
 
 TEST(CsvKeyword, TheExampleReadBackMatchesTheReportRowForRow) {
   Site site;
-  Configure(site, "CSV sessions.csv");
-  site.Write("binkley.log", Example("binkley.log"));
+  SetUpExampleSite(site, Example("binkley.log"), "CSV sessions.csv\r\n");
   const RunResult run = site.Run({"--today", "2027-01-01"});
   ASSERT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.standard_output,
@@ -164,8 +152,7 @@ TEST(CsvKeyword, TextsAreQuotedWhereNeededAndConvertedFromCodePage437) {
     log.push_back("+ 05 Mar 21:17:32 BINK Seconds: 5 System: " + system);
   }
   Site site;
-  Configure(site, "CSV sessions.csv");
-  site.Write("binkley.log", Crlf(log));
+  SetUpExampleSite(site, Crlf(log), "CSV sessions.csv\r\n");
   ASSERT_EQ(site.Run().exit_status, 0);
 
   const std::optional<Rows> rows = ParsedByPython(site, "sessions.csv");
@@ -195,8 +182,7 @@ TEST(CsvKeyword, NeverOneOfTheRunsOtherFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.csv_line);
     Site site;
-    Configure(site, c.csv_line);
-    site.Write("binkley.log", log);
+    SetUpExampleSite(site, log, c.csv_line + "\r\n");
     std::filesystem::create_symlink(site.Path("binkley.log"), site.Path("link.csv"));
     const std::string config = site.Read("CORVANE.CFG");
 
@@ -215,15 +201,14 @@ TEST(CsvKeyword, NeverOneOfTheRunsOtherFiles) {
 
 TEST(CsvKeyword, CreatedUnderTheNameAsWrittenOrReplaced) {
   Site site;
-  Configure(site, "CSV Night.Csv");
-  site.Write("binkley.log", Example("binkley.log"));
+  SetUpExampleSite(site, Example("binkley.log"), "CSV Night.Csv\r\n");
   ASSERT_EQ(site.Run().exit_status, 0);
   EXPECT_TRUE(site.Exists("Night.Csv"));
   EXPECT_FALSE(site.Exists("NIGHT.CSV"));
 
   const std::string first = site.Read("Night.Csv");
   site.Write("Night.Csv", first + first + "old lines\r\n");
-  Configure(site, "CSV NIGHT.CSV");
+  SetUpExampleSite(site, Example("binkley.log"), "CSV NIGHT.CSV\r\n");
   ASSERT_EQ(site.Run().exit_status, 0);
   EXPECT_EQ(site.Read("Night.Csv"), first);
   EXPECT_FALSE(site.Exists("NIGHT.CSV"));
@@ -232,9 +217,10 @@ TEST(CsvKeyword, CreatedUnderTheNameAsWrittenOrReplaced) {
 TEST(CsvKeyword, AFailureMidScanKeepsTheLinesBefore) {
   const std::string session = "+ 05 Mar 21:17:32 BINK Seconds: 5 System: 9:99/1";
   Site site;
-  Configure(site, "CSV sessions.csv");
-  site.Write("binkley.log", Crlf({session, session, session,
-                                  "+ 05 Mar 21:20:00 BINK Seconds: 1e99 System: x", session}));
+  SetUpExampleSite(
+      site,
+      Crlf({session, session, session, "+ 05 Mar 21:20:00 BINK Seconds: 1e99 System: x", session}),
+      "CSV sessions.csv\r\n");
 
   const RunResult run = site.Run({"--today", "2026-12-24"});
 

@@ -21,40 +21,17 @@ namespace {
 
 using testing::BannerLines;
 using testing::Crlf;
-using testing::ReadBytes;
+using testing::CrlfLines;
+using testing::Example;
 using testing::RunResult;
+using testing::SetUpExampleSite;
 using testing::Site;
 using testing::StatusLine;
-
-std::string Example(std::string_view name) {
-  return ReadBytes(CORVANE_SOURCE_DIR "/examples/" + std::string(name));
-}
-
-// The log, the example's header and footer, and a configuration with these
-// lines added.
-void SetUpSite(const Site& site, const std::string& log, const std::string& extra_lines) {
-  site.Write("binkley.log", log);
-  site.Write("header.txt", Example("header.txt"));
-  site.Write("footer.txt", Example("footer.txt"));
-  site.Write("CORVANE.CFG",
-             "CORVANE binkley.log\r\nMSG report.txt\r\nHEADER header.txt\r\nFOOTER footer.txt\r\n" +
-                 extra_lines);
-}
-
-std::vector<std::string> LinesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < bytes.size();) {
-    const std::size_t end = bytes.find("\r\n", start);
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
 
 // Sessions per day text, counted from the log's closing lines.
 std::map<std::string, int> ClosingLinesPerDay(const std::string& log) {
   std::map<std::string, int> days;
-  for (const std::string& line : LinesOf(log)) {
+  for (const std::string& line : CrlfLines(log)) {
     if (line.size() > 23 && line.compare(18, 4, "BINK") == 0 &&
         line.compare(23, 9, "Seconds: ") == 0 && line.find("System: ") != std::string::npos) {
       ++days[line.substr(2, 6)];
@@ -67,7 +44,7 @@ std::map<std::string, int> ClosingLinesPerDay(const std::string& log) {
 std::map<std::string, int> RowsPerDay(const std::string& report) {
   std::map<std::string, int> days;
   std::string day;
-  for (const std::string& line : LinesOf(report)) {
+  for (const std::string& line : CrlfLines(report)) {
     if (line.starts_with("  -- Statistics for day: ")) day = line.substr(25, 6);
     if (line.starts_with("  In ") || line.starts_with("  Out")) ++days[day];
   }
@@ -144,7 +121,7 @@ TEST(DaysKeyword, TheWindowKeepsTheDaysBeforeTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE("DAYS " + c.days + " --today " + c.today);
     Site site;
-    SetUpSite(site, c.log, "DAYS " + c.days + "\r\n");
+    SetUpExampleSite(site, c.log, "DAYS " + c.days + "\r\n");
     const RunResult run = site.Run({"--today", c.today});
     ASSERT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.standard_output, NormalConsole());
@@ -170,12 +147,12 @@ TEST(DaysKeyword, TheWindowKeepsTheDaysBeforeTheRun) {
 // Without DAYS, or with DAYS 0, the run's date changes nothing.
 TEST(DaysKeyword, TheWholeLogWithoutAWindow) {
   Site plain;
-  SetUpSite(plain, Example("binkley.log"), "");
+  SetUpExampleSite(plain, Example("binkley.log"), "");
   ASSERT_EQ(plain.Run().exit_status, 0);
   for (const char* days : {"", "DAYS\r\n", "DAYS 0\r\n"}) {
     SCOPED_TRACE(days);
     Site site;
-    SetUpSite(site, Example("binkley.log"), days);
+    SetUpExampleSite(site, Example("binkley.log"), days);
     const RunResult run = site.Run({"--today", "2030-01-01"});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.standard_output, NormalConsole());
@@ -187,12 +164,12 @@ TEST(DaysKeyword, DayTextsWithoutADateAreOutsideEveryWindow) {
   const std::string log = Crlf({Closing("07 Mar", "a"), Closing("7 Mar ", "b"),
                                 Closing("07 Mrz", "c"), Closing("31 Feb", "d")});
   Site site;
-  SetUpSite(site, log, "DAYS 3\r\n");
+  SetUpExampleSite(site, log, "DAYS 3\r\n");
   ASSERT_EQ(site.Run({"--today", "2026-03-08"}).exit_status, 0);
   EXPECT_EQ(RowsPerDay(site.Read("report.txt")), (std::map<std::string, int>{{"07 Mar", 1}}));
 
   Site whole;
-  SetUpSite(whole, log, "");
+  SetUpExampleSite(whole, log, "");
   ASSERT_EQ(whole.Run({"--today", "2026-03-08"}).exit_status, 0);
   EXPECT_EQ(RowsPerDay(whole.Read("report.txt")).size(), 4u);
 }
@@ -211,9 +188,9 @@ TEST(DaysKeyword, TheAllDaysBlockCoversTheWindowAndNamesItsDates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.days);
     Site site;
-    SetUpSite(site, Example("binkley.log"), "TOTALS ON\r\nDAYS " + c.days + "\r\n");
+    SetUpExampleSite(site, Example("binkley.log"), "TOTALS ON\r\nDAYS " + c.days + "\r\n");
     ASSERT_EQ(site.Run({"--today", "2026-03-08"}).exit_status, 0);
-    const std::vector<std::string> lines = LinesOf(site.Read("report.txt"));
+    const std::vector<std::string> lines = CrlfLines(site.Read("report.txt"));
     const auto heading = std::find(lines.begin(), lines.end(), c.heading);
     ASSERT_NE(heading, lines.end());
     int sessions = 0;
@@ -255,7 +232,7 @@ TEST(DaysKeyword, TheCsvHoldsTheSameSessionsWithTheirDatesAndAddresses) {
   for (const auto& c : cases) {
     SCOPED_TRACE("DAYS " + c.days);
     Site site;
-    SetUpSite(site, Crlf(lines), "CSV sessions.csv\r\nDAYS " + c.days + "\r\n");
+    SetUpExampleSite(site, Crlf(lines), "CSV sessions.csv\r\nDAYS " + c.days + "\r\n");
     ASSERT_EQ(site.Run({"--today", "2027-02-02"}).exit_status, 0);
     const std::optional<std::vector<std::string>> records = CsvColumns(site, "day,date,address");
     if (!records) GTEST_SKIP() << "python3 is not installed";
@@ -267,9 +244,9 @@ TEST(DaysKeyword, TheCsvHoldsTheSameSessionsWithTheirDatesAndAddresses) {
 // "9:99/1@9": one row of the systems table, and no other row names it.
 TEST(DaysKeyword, TernIslandIsOneSystemInTheBundledExample) {
   Site site;
-  SetUpSite(site, Example("binkley.log"), "TOTALS ON\r\n");
+  SetUpExampleSite(site, Example("binkley.log"), "TOTALS ON\r\n");
   ASSERT_EQ(site.Run().exit_status, 0);
-  const std::vector<std::string> lines = LinesOf(site.Read("report.txt"));
+  const std::vector<std::string> lines = CrlfLines(site.Read("report.txt"));
   const auto table = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
     return line.starts_with("  System      ");
   });
@@ -286,7 +263,7 @@ TEST(DaysKeyword, TernIslandIsOneSystemInTheBundledExample) {
 
 TEST(DaysKeyword, ErrorsOfTheValueAndOfTheDate) {
   Site site;
-  SetUpSite(site, Example("binkley.log"), "DAYS 367\r\nDAYS week\r\n");
+  SetUpExampleSite(site, Example("binkley.log"), "DAYS 367\r\nDAYS week\r\n");
   RunResult run = site.Run({"--today", "2026-03-08"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.standard_output, BannerLines() +

@@ -17,35 +17,12 @@ namespace corvane {
 namespace {
 
 using testing::BannerLines;
-using testing::ReadBytes;
+using testing::CrlfLines;
+using testing::Example;
 using testing::RunResult;
+using testing::SetUpExampleSite;
 using testing::Site;
 using testing::StatusLine;
-
-std::string Example(std::string_view name) {
-  return ReadBytes(CORVANE_SOURCE_DIR "/examples/" + std::string(name));
-}
-
-// The bundled example's log, header and footer, and a configuration for
-// them with these lines added.
-void SetUpExample(const Site& site, const std::string& extra_lines) {
-  for (const char* name : {"binkley.log", "header.txt", "footer.txt"}) {
-    site.Write(name, Example(name));
-  }
-  site.Write("CORVANE.CFG",
-             "CORVANE binkley.log\r\nMSG report.txt\r\nHEADER header.txt\r\nFOOTER footer.txt\r\n" +
-                 extra_lines);
-}
-
-std::vector<std::string> LinesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < bytes.size();) {
-    const std::size_t end = bytes.find("\r\n", start);
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
 
 struct Sums {
   long long sessions = 0, inbound = 0, outbound = 0;
@@ -58,7 +35,7 @@ std::vector<Sums> IndependentDaySums(const std::string& log) {
   std::vector<Sums> days;
   std::string day, direction;
   long long received = -1, sent = -1;
-  for (const std::string& line : LinesOf(log)) {
+  for (const std::string& line : CrlfLines(log)) {
     if (line.size() < 24 || line.compare(18, 4, "BINK") != 0) continue;
     const char* message = line.c_str() + 23;
     long long first = 0, second = 0;
@@ -112,10 +89,10 @@ void ExpectEqualSums(const Sums& shown, const Sums& made) {
 
 TEST(TotalsKeyword, SumsOfTheBundledExampleMatchSumsMadeIndependently) {
   Site site;
-  SetUpExample(site, "TOTALS ON\r\n");
+  SetUpExampleSite(site, Example("binkley.log"), "TOTALS ON\r\n");
   const RunResult run = site.Run();
   ASSERT_EQ(run.exit_status, 0);
-  const std::vector<std::string> lines = LinesOf(site.Read("report.txt"));
+  const std::vector<std::string> lines = CrlfLines(site.Read("report.txt"));
 
   std::vector<std::string> rows;
   for (const std::string& line : lines) {
@@ -145,10 +122,10 @@ TEST(TotalsKeyword, SumsOfTheBundledExampleMatchSumsMadeIndependently) {
 // Taking out what TOTALS adds leaves the report without it, byte for byte.
 TEST(TotalsKeyword, AddsLinesAndChangesNoOther) {
   Site plain_site;
-  SetUpExample(plain_site, "");
+  SetUpExampleSite(plain_site, Example("binkley.log"), "");
   const RunResult plain = plain_site.Run();
   Site totals_site;
-  SetUpExample(totals_site, "TOTALS ON\r\n");
+  SetUpExampleSite(totals_site, Example("binkley.log"), "TOTALS ON\r\n");
   const RunResult totals = totals_site.Run();
   EXPECT_EQ(totals.standard_output, plain.standard_output);
 
@@ -183,7 +160,7 @@ TEST(TotalsKeyword, SecondBundledExampleShowsTheThreeExtensions) {
                 StatusLine("Sessions written to SESSIONS.CSV") + StatusLine("Corvane complete."));
 
   Site plain_site;
-  SetUpExample(plain_site, "TOTALS ON\r\n");
+  SetUpExampleSite(plain_site, Example("binkley.log"), "TOTALS ON\r\n");
   ASSERT_EQ(plain_site.Run().exit_status, 0);
   EXPECT_EQ(site.Read("totals.txt"), plain_site.Read("report.txt"));
   const std::string csv = site.Read("sessions.csv");
@@ -192,11 +169,11 @@ TEST(TotalsKeyword, SecondBundledExampleShowsTheThreeExtensions) {
 
 TEST(TotalsKeyword, OffAloneOrInvalid) {
   Site plain_site;
-  SetUpExample(plain_site, "");
+  SetUpExampleSite(plain_site, Example("binkley.log"), "");
   const RunResult plain = plain_site.Run();
   for (const std::string line : {"TOTALS OFF", "TOTALS", "totals off", "TOTALS ON\r\nTOTALS"}) {
     Site site;
-    SetUpExample(site, line + "\r\n");
+    SetUpExampleSite(site, Example("binkley.log"), line + "\r\n");
     const RunResult run = site.Run();
     EXPECT_EQ(run.exit_status, 0) << line;
     EXPECT_EQ(run.standard_output, plain.standard_output) << line;
@@ -204,7 +181,7 @@ TEST(TotalsKeyword, OffAloneOrInvalid) {
   }
 
   Site site;
-  SetUpExample(site, "TOTALS daily\r\nBOGUS\r\n");
+  SetUpExampleSite(site, Example("binkley.log"), "TOTALS daily\r\nBOGUS\r\n");
   const RunResult run = site.Run();
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.standard_output, BannerLines() + "! Unrecognised TOTALS value: daily\n" +

@@ -1,6 +1,7 @@
 #include "support/site.h"
 
 #include <filesystem>
+#include <string>
 #include <utility>
 
 namespace corvane::testing {
@@ -21,6 +22,19 @@ RunResult Site::Run(std::vector<std::string> arguments) const {
 RunResult Site::RunWith(RunOptions options) const {
   options.working_directory = dir_.Path();
   return RunCorvane(options);
+}
+
+std::string Example(std::string_view name) {
+  return ReadBytes(CORVANE_SOURCE_DIR "/examples/" + std::string(name));
+}
+
+void SetUpExampleSite(const Site& site, std::string_view log, std::string_view extra_lines) {
+  site.Write("binkley.log", log);
+  site.Write("header.txt", Example("header.txt"));
+  site.Write("footer.txt", Example("footer.txt"));
+  site.Write("CORVANE.CFG",
+             "CORVANE binkley.log\r\nMSG report.txt\r\nHEADER header.txt\r\nFOOTER footer.txt\r\n" +
+                 std::string(extra_lines));
 }
 
 }  // namespace corvane::testing

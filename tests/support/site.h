@@ -27,4 +27,11 @@ class Site {
   TempDir dir_;
 };
 
+// The bundled example's file of this name.
+std::string Example(std::string_view name);
+
+// This log, the example's header and footer, and a configuration reading
+// them into report.txt with these lines added.
+void SetUpExampleSite(const Site& site, std::string_view log, std::string_view extra_lines);
+
 }  // namespace corvane::testing
