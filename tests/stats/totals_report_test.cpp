@@ -49,22 +49,8 @@ std::vector<std::string> LinesOf(const std::string& bytes) {
   return lines;
 }
 
-// The report's lines for these sessions, rows and totals, written to a
-// real file.
-std::vector<std::string> ReportLinesFor(const std::vector<SessionRecord>& sessions) {
-  testing::TempDir dir;
-  const std::string path = dir.File("report.txt");
-  const Channel channel = NextFreeChannel();
-  OpenTextFile(path, channel, OpenMode::Writing);
-  DailyReport rows(channel, "n/a");
-  TotalsReport totals(channel, rows, "n/a");
-  for (const SessionRecord& session : sessions) totals.SessionEnded(session);
-  totals.WriteClosingTotals();
-  CloseChannels({channel});
-  return LinesOf(testing::ReadBytes(path));
-}
-
-// binkd's sessions and calls in log order, through the totals.
+// Sessions and binkd's unconnected calls in log order, through the totals,
+// written to a real file.
 using BinkdEvent = std::variant<SessionRecord, UnconnectedCall>;
 std::vector<std::string> BinkdReportLinesFor(const std::vector<BinkdEvent>& events) {
   testing::TempDir dir;
@@ -83,6 +69,12 @@ std::vector<std::string> BinkdReportLinesFor(const std::vector<BinkdEvent>& even
   totals.WriteClosingTotals();
   CloseChannels({channel});
   return LinesOf(testing::ReadBytes(path));
+}
+
+// The report's lines for these sessions, rows and totals, written to a
+// real file.
+std::vector<std::string> ReportLinesFor(const std::vector<SessionRecord>& sessions) {
+  return BinkdReportLinesFor({sessions.begin(), sessions.end()});
 }
 
 SessionRecord Binkd(std::string day, std::string system, std::string status) {
