@@ -64,6 +64,7 @@ TEST(Diagnostics, EveryErrorTheProgramRaises) {
     std::vector<std::string> arguments = {};
     std::optional<unsigned long> open_files = std::nullopt;
     bool copy_of_program = false;  // run as ./corvane-copy, which is busy
+    std::optional<unsigned long> file_size = std::nullopt;
   };
   const std::string plain = "CORVANE binkley.log\r\nMSG report.txt\r\n";
   const Case cases[] = {
@@ -184,6 +185,16 @@ TEST(Diagnostics, EveryErrorTheProgramRaises) {
        2,
        "! Runtime error: 61\n",
        "corvane: /dev/full: no space left on device\n"},
+      {"61, a file-size limit",
+       plain,
+       {{"binkley.log", log}},
+       2,
+       "! Runtime error: 61\n",
+       "corvane: report.txt: file too large (looked up in {dir})\n",
+       {},
+       std::nullopt,
+       false,
+       1000},
       {"64, a bad name",
        "CORVANE binkley.log\r\nMSG re|port.txt\r\n",
        {{"binkley.log", log}},
@@ -225,6 +236,12 @@ TEST(Diagnostics, EveryErrorTheProgramRaises) {
        2,
        "! Runtime error: 76\n",
        "corvane: out/report.txt: no such file or directory (looked up in {dir})\n"},
+      {"76, a file where a directory belongs",
+       "CORVANE binkley.log\r\nMSG binkley.log/report.txt\r\n",
+       {{"binkley.log", log}},
+       2,
+       "! Runtime error: 76\n",
+       "corvane: binkley.log/report.txt: not a directory (looked up in {dir})\n"},
       {"the fatal stop",
        "CORVANE binkley.log\r\nMSG /dev/full\r\n",
        {{"binkley.log", SessionLines(0) + kOutOfRangeLine}},
@@ -242,6 +259,7 @@ TEST(Diagnostics, EveryErrorTheProgramRaises) {
     RunOptions options;
     options.arguments = c.arguments;
     options.open_files_limit = c.open_files;
+    options.file_size_limit = c.file_size;
     if (c.copy_of_program) {
       std::filesystem::copy_file(CORVANE_EXECUTABLE, site.Path("corvane-copy"));
       options.program = site.Path("corvane-copy");

@@ -236,9 +236,6 @@ TEST(FaultFullDisk, DiskFillsInTheMiddleOfTheReport) {
 // --- Files that cannot be opened -------------------------------------------
 
 TEST(FaultAccess, ReportThatMayNotBeWritten) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "running as root, which may write into read-only files and directories";
-  }
   struct Case {
     std::string name;
     std::string report_path;
@@ -261,13 +258,27 @@ TEST(FaultAccess, ReportThatMayNotBeWritten) {
                                      std::filesystem::perms::group_write |
                                      std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
+    // Root may write anywhere, so the run drops to a user of no rights,
+    // with a copy of the program that user can reach from any clone.
+    RunOptions options;
+    if (::geteuid() == 0) {
+      std::filesystem::copy_file(CORVANE_EXECUTABLE, site.Path("corvane"));
+      ASSERT_EQ(::chmod(site.Path("corvane").c_str(), 0755), 0);
+      ASSERT_EQ(::chmod(site.Directory().c_str(), 0711), 0);
+      options.program = site.Path("corvane");
+      options.user = 65534;
+    }
     const FileSnapshot inputs(site, kInputFiles);
 
-    const RunResult run = site.Run();
+    const RunResult run = site.RunWith(options);
+    ::chmod(site.Directory().c_str(), 0700);
 
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run.standard_output, BannerLines() + "! Runtime error: 75\n");
+    EXPECT_EQ(run.standard_error, "corvane: " + c.report_path +
+                                      ": permission denied (looked up in " + site.Directory() +
+                                      ")\n");
     EXPECT_EQ(site.Read("report.txt"), old_report);
     EXPECT_FALSE(site.Exists("out/report.txt"));
     inputs.ExpectUnchanged();
