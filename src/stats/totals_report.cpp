@@ -47,9 +47,20 @@ std::vector<std::string> TotalsRowLines(const SessionTotals& totals,
       {std::to_string(totals.inbound) + " in,", 0},
       {std::to_string(totals.outbound) + (failures.empty() ? " out" : " out,"), 0}};
   pieces.insert(pieces.end(), failures.begin(), failures.end());
-  pieces.insert(pieces.end(), {{SumWithMarker(totals.received, missing_text), kReceivedEnd},
-                               {SumWithMarker(totals.sent, missing_text), kSentEnd},
-                               {OnlineTimeWithMarker(totals.seconds, missing_text), kOnlineEnd}});
+  const std::vector<LinePiece> sums = {
+      {SumWithMarker(totals.received, missing_text), kReceivedEnd},
+      {SumWithMarker(totals.sent, missing_text), kSentEnd},
+      {OnlineTimeWithMarker(totals.seconds, missing_text), kOnlineEnd}};
+  // binkd's failure words may reach into the sums' columns: the sums then
+  // go under them, in their columns, rather than pushed out of them.
+  if (!failures.empty()) {
+    std::vector<std::string> lines = LayOutPieces(pieces);
+    if (lines.back().size() + 1 + sums.front().text.size() > kReceivedEnd) {
+      for (std::string& line : LayOutPieces(sums)) lines.push_back(std::move(line));
+      return lines;
+    }
+  }
+  pieces.insert(pieces.end(), sums.begin(), sums.end());
   return LayOutPieces(pieces);
 }
 

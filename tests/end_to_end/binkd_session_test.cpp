@@ -85,6 +85,7 @@ NodeLogs RunTheNodes(const TempDir& dir) {
 struct CorvaneView {
   int exit_status = -1;
   std::string report;
+  std::string csv;
   std::vector<std::string> sessions;
 };
 
@@ -103,6 +104,7 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
   CorvaneView view;
   view.exit_status = site.Run().exit_status;
   view.report = site.Read("report.txt");
+  view.csv = site.Read("sessions.csv");
   const std::string command = "python3 '" + site.Path("sessions.py") + "' '" +
                               site.Path("sessions.csv") + "' >'" + site.Path("sessions.txt") + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -171,7 +173,10 @@ TEST(BinkdSessions, ThreeNodesLogTheirSessions) {
   EXPECT_EQ(RowsOf(a.report), WithoutStatus(a.sessions)) << a.report;
   EXPECT_NE(a.report.find("  Total: 4 sessions, 4 in, 0 out, 2 failed"), std::string::npos)
       << a.report;
+  // Kept in the test's XML output (--gtest_output), to be shown beside it.
+  ::testing::Test::RecordProperty("node_a_log", logs.a);
   ::testing::Test::RecordProperty("node_a_report", a.report);
+  ::testing::Test::RecordProperty("node_a_csv", a.csv);
 
   // B called A, and the node that does not listen.
   const CorvaneView b = RunCorvaneOn(logs.b);

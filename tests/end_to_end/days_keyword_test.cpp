@@ -205,6 +205,39 @@ TEST(DaysKeyword, TheAllDaysBlockCoversTheWindowAndNamesItsDates) {
   }
 }
 
+// binkd's calls that never connected are counted by the window's days too:
+// the one of 06 Mar only when the window holds that day.
+TEST(DaysKeyword, CallsThatNeverConnectedCountInTheirWindowOnly) {
+  const std::string log =
+      "+ 06 Mar 10:00:00 [5] incoming session with 127.0.0.1\n"
+      "+ 06 Mar 10:00:09 [5] done (from 2:5020/2@fidonet, OK, S/R: 0/1 (0/10 bytes))\n"
+      "? 06 Mar 10:03:00 [6] connection to 2:5020/9@fidonet failed: Connection refused\n"
+      "? 07 Mar 10:03:00 [7] connection to 2:5020/9@fidonet failed: Connection refused\n"
+      "? 07 Mar 10:04:00 [8] connection to 2:5020/8@fidonet failed: Connection refused\n"
+      "+ 07 Mar 10:05:00 [9] incoming session with 127.0.0.1\n"
+      "+ 07 Mar 10:05:09 [9] done (from 2:5020/2@fidonet, OK, S/R: 0/1 (0/10 bytes))\n";
+  struct Case {
+    std::string days;
+    std::string all_days_total;
+  };
+  const Case cases[] = {
+      {"1", "  Total: 1 session, 1 in, 0 out, 2 calls not connected"},
+      {"2", "  Total: 2 sessions, 2 in, 0 out, 3 calls not connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.days);
+    Site site;
+    SetUpExampleSite(site, log, "TOTALS ON\r\nDAYS " + c.days + "\r\n");
+    ASSERT_EQ(site.Run({"--today", "2026-03-08"}).exit_status, 0);
+    const std::vector<std::string> lines = CrlfLines(site.Read("report.txt"));
+    const auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.starts_with("  -- Statistics for all days");
+    });
+    ASSERT_LT(heading + 3, lines.end());
+    EXPECT_TRUE((heading + 3)->starts_with(c.all_days_total)) << *(heading + 3);
+  }
+}
+
 TEST(DaysKeyword, TheCsvHoldsTheSameSessionsWithTheirDatesAndAddresses) {
   std::vector<std::string> lines;
   const std::vector<std::string> systems = {"Tern Island @ 9:99/1", "9:99/1@fidonet",

@@ -118,6 +118,44 @@ TEST(TotalsReport, BinkdFailuresAreCounted) {
   EXPECT_EQ(totals_and_systems, expected);
 }
 
+// Failure words that reach into the received column put the day's sums
+// on the next line, each in its column; words that leave room keep them
+// beside.
+TEST(TotalsReport, FailureWordsLeaveTheSumsInTheirColumns) {
+  SessionRecord nothing_moved = Binkd("24 Dec", "2:5020/1", "failed");
+  nothing_moved.Received = 0;
+  nothing_moved.Sent = 0;
+  struct Case {
+    const char* name;
+    std::vector<BinkdEvent> events;
+    std::vector<std::string> day_total;
+  };
+  const Case cases[] = {
+      {"room for the sums",
+       {nothing_moved},
+       {"  Total: 1 session, 0 in, 1 out, 1 failed  0        0      0:01:00"}},
+      {"no room",
+       {Binkd("24 Dec", "2:5020/1", "OK"), Binkd("24 Dec", "2:5020/1", "failed")},
+       {"  Total: 2 sessions, 0 in, 2 out, 1 failed",
+        "                                         200      400      0:02:00"}},
+      {"a call not connected",
+       {Binkd("24 Dec", "2:5020/1", "OK"), UnconnectedCall{"24 Dec", "2:5020/9"}},
+       {"  Total: 1 session, 0 in, 1 out, 1 call not connected",
+        "                                         100      200      0:01:00"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = BinkdReportLinesFor(c.events);
+    const auto total = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.starts_with("  Total:");
+    });
+    ASSERT_LE(total + static_cast<std::ptrdiff_t>(c.day_total.size()), lines.end()) << c.name;
+    EXPECT_EQ(
+        std::vector<std::string>(total, total + static_cast<std::ptrdiff_t>(c.day_total.size())),
+        c.day_total)
+        << c.name;
+  }
+}
+
 TEST(TotalsReport, WorkedExampleWholeReport) {
   const std::vector<std::string> expected = {
       "",
