@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -141,6 +143,48 @@ TEST(DaysKeyword, TheWindowKeepsTheDaysBeforeTheRun) {
     } else {
       EXPECT_EQ(run.standard_error, "");
     }
+  }
+}
+
+// "DD Mon" of the day this many days from now as a clock this many hours
+// east of UTC shows it.
+std::string DayTextFromNow(int hours_east, int days_from_now) {
+  using namespace std::chrono;
+  constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const year_month_day date{floor<days>(system_clock::now() + hours(hours_east)) +
+                            days(days_from_now)};
+  const unsigned day_number = static_cast<unsigned>(date.day());
+  return std::string{static_cast<char>('0' + day_number / 10),
+                     static_cast<char>('0' + day_number % 10), ' '} +
+         kMonths[static_cast<unsigned>(date.month()) - 1];
+}
+
+// Without --today the run's date is today's in local time: two zones 26
+// hours apart never share the day before it.
+TEST(DaysKeyword, TheRunsDateIsTodayInLocalTime) {
+  // POSIX zone rules, which need no zone database: 14 hours east of UTC
+  // and 12 west.
+  const struct {
+    std::string zone;
+    int hours_east;
+  } zones[] = {{"AHEAD-14", 14}, {"BEHIND+12", -12}};
+  std::vector<std::string> lines;
+  for (int day = -4; day <= 4; ++day) lines.push_back(Closing(DayTextFromNow(0, day), "9:99/1"));
+  for (const auto& zone : zones) {
+    SCOPED_TRACE(zone.zone);
+    Site site;
+    SetUpExampleSite(site, Crlf(lines), "DAYS 1\r\n");
+    const std::string before = DayTextFromNow(zone.hours_east, -1);
+    testing::RunOptions options;
+    options.environment = {{"TZ", zone.zone}};
+    ASSERT_EQ(site.RunWith(options).exit_status, 0);
+    // A run over that zone's midnight may have taken either day.
+    const std::string after = DayTextFromNow(zone.hours_east, -1);
+    const std::map<std::string, int> rows = RowsPerDay(site.Read("report.txt"));
+    EXPECT_TRUE(rows == (std::map<std::string, int>{{before, 1}}) ||
+                rows == (std::map<std::string, int>{{after, 1}}))
+        << before << ": " << site.Read("report.txt");
   }
 }
 

@@ -34,10 +34,10 @@ today=2026-03-08
 
 # The placeholders become the scratch directory, the built program on that
 # date, the user running the check and a stand-in for the sysop's message
-# tool that keeps what it was given.
+# tool that keeps what it was given, by its full path as the job names it.
 fill_in() {
   sed -e "s#/srv/fido#$fido#g" -e "s#/usr/bin/corvane#$corvane --today $today#g" \
-    -e "s#/usr/local/bin/post-message#post-message#g" \
+    -e "s#/usr/local/bin/post-message#$work/bin/post-message#g" \
     -e "s#^\([[:space:]]*su\) fido fido\$#\1 $(id -un) $(id -gn)#" "$@"
 }
 mkdir "$work/bin"
@@ -46,8 +46,9 @@ cat >"$work/bin/post-message" <<EOF
 cp "\$1" "$work/posted.txt"
 EOF
 chmod +x "$work/bin/post-message"
-PATH=$work/bin:$PATH
-export PATH
+# cron runs a line with this PATH alone, so a tool it names without its
+# path must be in these folders.
+cron_path=/usr/bin:/bin
 
 # The sysop's directory: the bundled example, with the nightly job's
 # configuration as corvane.cfg and the rotation's as rotated.cfg.
@@ -97,14 +98,14 @@ while read -r minute hour _ _ _ command; do
   filled=$(echo "$command" | fill_in)
   # cron starts the command in the user's home, not in the mail directory.
   fresh_fido || exit 1
-  (cd "$work" && sh -c "$filled") </dev/null >"$work/mail.txt" 2>&1
+  (cd "$work" && PATH=$cron_path sh -c "$filled") </dev/null >"$work/mail.txt" 2>&1
   check_good_run "crontab line '$command'" "$posting"
   [ -s "$work/mail.txt" ] && fail "crontab line '$command' mailed after a good run: $(cat "$work/mail.txt")"
 
   fresh_fido || exit 1
   # A missing header stops the run after the report was created, empty.
   rm "$fido/header.txt"
-  (cd "$work" && sh -c "$filled") </dev/null >"$work/mail.txt" 2>&1
+  (cd "$work" && PATH=$cron_path sh -c "$filled") </dev/null >"$work/mail.txt" 2>&1
   grep -q '! Runtime error: 53' "$work/mail.txt" ||
     fail "crontab line '$command' did not mail the console lines of a failed run"
   [ -e "$work/posted.txt" ] && fail "crontab line '$command' posted after a failed run"
@@ -112,7 +113,7 @@ while read -r minute hour _ _ _ command; do
   fresh_fido || exit 1
   # A log that gives no session is said, though the run succeeds.
   printf '+ 05 Mar 21:14:20 BINK Ring\r\n' >"$fido/binkley.log"
-  (cd "$work" && sh -c "$filled") </dev/null >"$work/mail.txt" 2>&1
+  (cd "$work" && PATH=$cron_path sh -c "$filled") </dev/null >"$work/mail.txt" 2>&1
   grep -q 'no session found' "$work/mail.txt" ||
     fail "crontab line '$command' did not mail the warning about a log without sessions"
 
