@@ -71,7 +71,7 @@ void ApplyDaysSetting(Reading& reading, const std::string& value) {
   int days = 0;
   bool valid = true;
   for (const char byte : value) {
-    valid = valid && byte >= '0' && byte <= '9';
+    valid = valid && IsDigit(byte);
     // Held past the limit, so that no count of digits overflows.
     if (valid) days = std::min(days * 10 + (byte - '0'), kMaxDays + 1);
   }

@@ -131,7 +131,7 @@ void RequireReportNotConfiguration(const Settings& settings, std::string_view co
   }
 }
 
-// Step 9: the report may be neither the log (the channel table refuses
+// The report may be neither the log (the channel table refuses
 // that) nor the configuration this run read, and a header or footer that
 // is the report gets its old contents saved before anything is written.
 OpenedReport OpenReport(const Settings& settings, std::string_view config_path) {
@@ -148,7 +148,7 @@ OpenedReport OpenReport(const Settings& settings, std::string_view config_path) 
   return report;
 }
 
-// Step 11, and the lines it read. Apart from the main sequence and with
+// The scan, and the lines it read. Apart from the main sequence and with
 // all it calls inlined, so that the line loop keeps the kind's test and
 // treatment in itself however large the main sequence grows: left to the
 // inliner, a per-line call cost a tenth more instructions.

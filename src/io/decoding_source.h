@@ -6,6 +6,7 @@
 
 #include "io/block_source.h"
 #include "io/compression.h"
+#include "io/descriptor.h"
 #include "text/runtime_error.h"
 
 namespace corvane {
@@ -40,7 +41,7 @@ class StreamDecoder {
 // failing read of the compressed bytes raises what that read raises.
 class DecodingSource : public BlockSource {
  public:
-  static constexpr std::size_t kInputSize = std::size_t{64} * 1024;
+  static constexpr std::size_t kInputSize = kBlockSize;
 
   // Raises 7 when there is no memory for the input block.
   DecodingSource(Compression compression, std::unique_ptr<StreamDecoder> decoder,

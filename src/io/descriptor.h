@@ -13,7 +13,7 @@
 namespace corvane {
 
 // The bytes of one read or write of a file: the log's blocks, the report's
-// buffer and the saved copy's pieces.
+// buffer, the saved copy's pieces and a compressed log's input.
 inline constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
 // What a system call that a signal interrupted before it did anything does

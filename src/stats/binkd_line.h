@@ -38,8 +38,6 @@ struct Parts {
   std::string_view message;
 };
 
-inline bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
-
 // Where the message would begin: after the "]" and blank that follow the
 // "[" of column 19 within the digits a process id can have; npos when there
 // are none. The digits themselves are looked at by CutAt, for the few lines

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/text.h"
+
 namespace corvane {
 
 namespace {
@@ -49,7 +51,7 @@ bool TakePrefix(std::string_view& rest, const char (&prefix)[N]) {
 // The digits at the front of rest, taken off it; false when there are none.
 bool TakeDigits(std::string_view& rest, std::string_view& digits) {
   std::size_t count = 0;
-  while (count < rest.size() && binkd_line::IsDigit(rest[count])) ++count;
+  while (count < rest.size() && IsDigit(rest[count])) ++count;
   digits = rest.substr(0, count);
   rest.remove_prefix(count);
   return count > 0;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "text/text.h"
+
 namespace corvane {
 
 namespace {
@@ -18,8 +20,6 @@ constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR"
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
-
 // The digits' value; nothing when any byte is not a digit.
 std::optional<int> DigitsValue(std::string_view digits) {
   int value = 0;
@@ -28,10 +28,6 @@ std::optional<int> DigitsValue(std::string_view digits) {
     value = value * 10 + (byte - '0');
   }
   return value;
-}
-
-char UpperLetter(char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
 }
 
 // 1 to 12 for an English month abbreviation in any case.

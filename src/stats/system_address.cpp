@@ -9,8 +9,6 @@ namespace {
 constexpr std::size_t kMaxDigits = 5;
 constexpr long kMaxNumber = 65535;
 
-bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
-
 // A number of one to five digits at the position, and the position after
 // it. Digits run on past the number are no number: the run is one word.
 std::optional<long> NumberAt(std::string_view text, std::size_t& position) {

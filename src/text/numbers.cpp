@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "text/runtime_error.h"
+#include "text/text.h"
 
 namespace corvane {
 
@@ -28,8 +29,6 @@ bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // Passed over anywhere inside the decimal form.
 bool IsIgnored(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
@@ -173,7 +172,7 @@ double ReadDecimalForm(std::string_view window) {
 
 int DigitValue(char c, int base) {
   int value = base;
-  if (c >= '0' && c <= '9') {
+  if (IsDigit(c)) {
     value = c - '0';
   } else if (c >= 'A' && c <= 'F') {
     value = c - 'A' + 10;

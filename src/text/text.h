@@ -19,6 +19,8 @@ std::string TrimRight(std::string_view text);
 std::string UpperText(std::string_view text);
 std::string JoinText(std::string_view first, std::string_view second);
 
+constexpr bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
 // Only a to z are letters; bytes from 128 up never change.
 constexpr char UpperLetter(char byte) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - ('a' - 'A')) : byte;
