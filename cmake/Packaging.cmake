@@ -46,13 +46,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Corvane developers")
 set(CPACK_PACKAGE_CONTACT "${CORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "per-day report of the mail sessions in a Binkley log")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "per-day report of the mail sessions in a Binkley or binkd log")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Corvane reads the log of the BinkleyTerm mailer and writes a fixed-width\n"
-    "report of every mail session in it, grouped by the day the session\n"
-    "ended: direction, start and end time, remote system, bytes received and\n"
-    "sent, connect speed and duration. The report is meant to be posted as\n"
-    "a message, between a header and a footer of the operator's choice.")
+    "Corvane reads the log of the BinkleyTerm mailer, or of binkd, and writes\n"
+    "a fixed-width report of every mail session in it, grouped by the day the\n"
+    "session ended: direction, start and end time, remote system, bytes\n"
+    "received and sent, connect speed and duration. The report is meant to be\n"
+    "posted as a message, between a header and a footer of the operator's\n"
+    "choice.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
