@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/leading_digits.h"
+
 namespace corvane::binkd_line {
 
 // The columns of a binkd log line, counted from 0:
@@ -59,7 +61,6 @@ inline std::size_t MessageAfterBracket(std::string_view line, std::size_t bracke
 // MessageOffsetAfterTheBracket takes a line that MayBeBinkdLine has passed.
 inline std::size_t MessageOffsetAfterTheBracket(std::string_view line) {
   constexpr std::size_t kFirstDigit = kBracketOffset + 1;
-  constexpr std::uint64_t kEachByte = 0x0101010101010101;
   if (line.size() < kFirstDigit + 8 || std::endian::native != std::endian::little) {
     return MessageOffsetByteByByte(line);
   }
@@ -79,29 +80,16 @@ inline std::size_t MessageOffset(std::string_view line) {
 
 // The process id's digits from column 20 as a number; false when they are
 // not all digits or the number passes 32 bits. Up to eight digits are read
-// at once: each byte is a digit when neither adding 0x46 nor taking 0x30
-// sets its high bit, and the eight digits are then joined two, four and
-// eight at a time by multiplies.
+// at once.
 inline bool ReadPid(std::string_view line, std::size_t digits, std::uint64_t& pid) {
   constexpr std::size_t kFirstDigit = kBracketOffset + 1;
-  constexpr std::uint64_t kEachByte = 0x0101010101010101;
   if (digits <= 8 && line.size() >= kFirstDigit + 8 && std::endian::native == std::endian::little) {
     std::uint64_t eight;
     std::memcpy(&eight, line.data() + kFirstDigit, sizeof eight);
-    const std::uint64_t kept =
-        digits == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * digits)) - 1;
-    const std::uint64_t bytes = eight & kept;
-    const std::uint64_t outside =
-        (bytes | (bytes + (kEachByte * 0x46 & kept)) | (bytes - (kEachByte * '0' & kept))) &
-        (kEachByte * 0x80 & kept);
-    if (outside != 0) return false;
-    // The digits' values, the first of them moved to the top so that the
-    // bytes below stand for leading zeros.
-    std::uint64_t value = (bytes - (kEachByte * '0' & kept)) << (8 * (8 - digits));
-    value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FF;
-    value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFF;
-    value = (value * 10000 + (value >> 32)) & 0xFFFFFFFF;
-    pid = value;
+    // The "]" after fewer than eight digits ends them.
+    const LeadingDigits read = LeadingDigitsOf(eight);
+    if (read.count != digits) return false;
+    pid = static_cast<std::uint64_t>(read.value);
     return true;
   }
   bool not_a_digit = false;
