@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -83,8 +84,14 @@ Reading ScanFromPipe(std::string_view bytes, std::size_t chunk, const std::strin
   std::thread writer([&] {
     for (std::size_t at = 0; at < bytes.size(); at += chunk) {
       const std::string_view piece = bytes.substr(at, chunk);
+      // A write waits while the reader is behind, and libFuzzer's timer
+      // signal may interrupt it: tried again, or the log would end early.
       // The scan may stop early; then the reader has gone.
-      if (::write(ends[1], piece.data(), piece.size()) < 0) break;
+      ssize_t written = 0;
+      do {
+        written = ::write(ends[1], piece.data(), piece.size());
+      } while (written < 0 && errno == EINTR);
+      if (written < 0) break;
     }
     ::close(ends[1]);
   });
