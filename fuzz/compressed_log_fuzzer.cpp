@@ -4,10 +4,16 @@
 // stands, the pipe by reading its first bytes. Only RuntimeError 5, 6 and
 // 13 (the scan's), 57 (damaged data, trailing data) and 7 (a decoder's
 // memory limit) come out. The first input byte sets the chunk size.
+//
+// The "pipe" is a SOCK_SEQPACKET socket: each read takes exactly one chunk,
+// so the reads the program meets are set by the input alone, never by how
+// busy the machine is, and a failing input fails again when replayed.
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +37,9 @@ constexpr corvane::Channel kReport = 2;
 // A small input may decode to gigabytes; both readings stop at this many
 // line bytes, which keeps them equal.
 constexpr std::size_t kLineBytesRead = std::size_t{4} << 20;
+// A chunk longer than the read that takes it would be cut short on the
+// socket; while an input this short is read, every read asks for more.
+constexpr std::size_t kLongestInput = std::size_t{32} << 10;
 
 struct Reading {
   ErrorCode code = ErrorCode::Interrupted;  // none
@@ -62,22 +71,32 @@ Reading ScanInto(std::string_view log_path, const std::string& report_path) {
   return reading;
 }
 
-// Standard input becomes a pipe that a thread fills chunk by chunk; the
-// program reads "KYBD:" from it as from `zcat log.gz | corvane`.
+// Standard input becomes a socket that a thread fills chunk by chunk; the
+// program reads "KYBD:" from it as from `zcat log.gz | corvane`, one chunk
+// at each read.
 Reading ScanFromPipe(std::string_view bytes, std::size_t chunk, const std::string& report_path) {
   int ends[2];
-  if (::pipe(ends) != 0 || ::dup2(ends[0], STDIN_FILENO) < 0) corvane::fuzz::Fail("pipe");
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0 ||
+      ::dup2(ends[0], STDIN_FILENO) < 0) {
+    corvane::fuzz::Fail("socketpair");
+  }
   ::close(ends[0]);
   std::thread writer([&] {
     for (std::size_t at = 0; at < bytes.size(); at += chunk) {
       const std::string_view piece = bytes.substr(at, chunk);
+      // A write waits while the reader is behind, and libFuzzer's timer
+      // signal may interrupt it: tried again, or the log would end early.
       // The scan may stop early; then the reader has gone.
-      if (::write(ends[1], piece.data(), piece.size()) < 0) break;
+      ssize_t written = 0;
+      do {
+        written = ::write(ends[1], piece.data(), piece.size());
+      } while (written < 0 && errno == EINTR);
+      if (written < 0) break;
     }
     ::close(ends[1]);
   });
   const Reading reading = ScanInto("KYBD:", report_path);
-  // Gone, so that a writer still waiting on the pipe is let go.
+  // Gone, so that a writer still waiting on the socket is let go.
   const int null_device = ::open("/dev/null", O_RDONLY);
   ::dup2(null_device, STDIN_FILENO);
   ::close(null_device);
@@ -89,13 +108,13 @@ Reading ScanFromPipe(std::string_view bytes, std::size_t chunk, const std::strin
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   corvane::fuzz::SilenceStandardOutput();
-  // A write to a pipe whose reader stopped early must fail, not kill.
+  // A write to a socket whose reader stopped early must fail, not kill.
   ::signal(SIGPIPE, SIG_IGN);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size == 0 || size > kLongestInput) return 0;
   static const std::string log_path = corvane::fuzz::ScratchFile("binkley.log");
   static const std::string file_report = corvane::fuzz::ScratchFile("report.txt");
   static const std::string pipe_report = corvane::fuzz::ScratchFile("pipe_report.txt");

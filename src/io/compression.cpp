@@ -78,14 +78,16 @@ std::size_t AgreeingBytes(const Signature& signature, std::string_view first_byt
 
 }  // namespace
 
+// The first signature in the table that the bytes show wins. One still
+// undecided ahead of a match keeps the answer open: an lzma header may
+// begin with a zstd skippable frame's magic, and a pipe that hands out
+// four bytes must not make it zstd when the file's thirteen make it lzma.
 std::optional<Compression> CompressionOf(std::string_view first_bytes) {
-  bool undecided = false;
   for (const Signature& signature : kSignatures) {
     const std::size_t agreeing = AgreeingBytes(signature, first_bytes);
     if (agreeing == signature.bytes.size()) return signature.compression;
-    if (agreeing == first_bytes.size()) undecided = true;
+    if (agreeing == first_bytes.size()) return std::nullopt;
   }
-  if (undecided) return std::nullopt;
   return Compression::None;
 }
 

@@ -69,17 +69,25 @@ void DecodingSource::DecodeInto(DecodeBuffers& buffers, std::size_t capacity) {
   }
 }
 
-// Reads on behind the bytes not yet decoded; false when no more came.
+// Reads on behind the bytes not yet decoded, until the block is full or
+// the data ends; false when no more came. A pipe's bytes are gathered into
+// the blocks a file's reads give, because where a library notices damage
+// depends on how much input each call offers it: the same bytes then give
+// the same rows and the same error, however the pipe hands them out.
 bool DecodingSource::FillInput() {
   if (begin_ > 0) {
     std::memmove(input_.get(), input_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  const std::size_t count =
-      compressed_->ReadBlock(reinterpret_cast<char*>(input_.get() + end_), kInputSize - end_);
-  end_ += count;
-  return count > 0;
+  const std::size_t before = end_;
+  while (end_ < kInputSize && !compressed_ended_) {
+    const std::size_t count =
+        compressed_->ReadBlock(reinterpret_cast<char*>(input_.get() + end_), kInputSize - end_);
+    compressed_ended_ = count == 0;
+    end_ += count;
+  }
+  return end_ > before;
 }
 
 // After a stream: false at the end of the data, true when another stream

@@ -68,6 +68,9 @@ class DecodingSource : public BlockSource {
   // decoded bytes than it could give.
   bool may_hold_output_ = false;
   bool ended_ = false;
+  // Set once the compressed bytes have ended: the source is not asked
+  // again (a terminal would wait for another end of input).
+  bool compressed_ended_ = false;
   std::optional<RuntimeError> failure_;
 };
 

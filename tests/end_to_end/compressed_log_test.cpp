@@ -71,13 +71,19 @@ Outcome RunOnStandardInput(const std::string& log_bytes) {
 }
 
 // Feeds the FIFO in pieces, the first a single byte, so that the reader
-// meets short reads while it tells the compression.
-pid_t StartFifoWriter(const std::string& path, const std::string& bytes) {
+// meets short reads while it tells the compression; then in two halves, or
+// in pieces of the size given.
+pid_t StartFifoWriter(const std::string& path, const std::string& bytes, std::size_t piece) {
+  std::vector<std::size_t> cuts = {1, 2, 3, 5};
+  if (piece == 0) cuts.push_back(bytes.size() / 2);
+  for (std::size_t cut = 5 + piece; piece > 0 && cut < bytes.size(); cut += piece) {
+    cuts.push_back(cut);
+  }
+  cuts.push_back(bytes.size());
   const pid_t writer = ::fork();
   if (writer != 0) return writer;
   const int descriptor = ::open(path.c_str(), O_WRONLY);
   if (descriptor < 0) ::_exit(1);
-  const std::size_t cuts[] = {1, 2, 3, 5, bytes.size() / 2, bytes.size()};
   std::size_t from = 0;
   for (const std::size_t cut : cuts) {
     if (cut <= from) continue;
@@ -92,11 +98,11 @@ pid_t StartFifoWriter(const std::string& path, const std::string& bytes) {
   ::_exit(0);
 }
 
-Outcome RunOnFifo(const std::string& log_bytes) {
+Outcome RunOnFifo(const std::string& log_bytes, std::size_t piece = 0) {
   Site site;
   Configure(site, "binkley.log");
   EXPECT_EQ(::mkfifo(site.Path("binkley.log").c_str(), 0600), 0);
-  const pid_t writer = StartFifoWriter(site.Path("binkley.log"), log_bytes);
+  const pid_t writer = StartFifoWriter(site.Path("binkley.log"), log_bytes, piece);
   Outcome outcome{site.Run(), site.Read("report.txt")};
   int status = 0;
   ::waitpid(writer, &status, 0);
@@ -281,6 +287,44 @@ TEST(CompressedLog, DamageAtTheEndKeepsEveryRow) {
       EXPECT_EQ(outcome.report.size(), before_footer.size());
       EXPECT_TRUE(outcome.report == before_footer);
     }
+  }
+}
+
+// Where a library notices damage depends on how much input each call
+// offers it, and what the first bytes show on how many there are: a FIFO
+// fed in small pieces gives the rows and the error the file gives.
+TEST(CompressedLog, APipeFedInPiecesReadsAsTheFile) {
+  const std::string log = VariedLog(400);
+  // xz: the first LZMA2 chunk's compressed size halved. Its decoder reads
+  // on past that size and notices only after the call, so the rows it
+  // decoded meanwhile depend on how much input the call had.
+  std::string xz = CompressedWith(CompressorNamed("xz"), log).value();
+  ASSERT_EQ(xz[12], '\x02') << "a block header of 12 bytes";
+  ASSERT_EQ(static_cast<unsigned char>(xz[24]) & 0xE0, 0xE0) << "an LZMA chunk with its properties";
+  const auto byte = [&](std::size_t at) { return std::size_t{static_cast<unsigned char>(xz[at])}; };
+  const std::size_t halved = ((byte(27) << 8 | byte(28)) + 1) / 2 - 1;
+  xz[27] = static_cast<char>(halved >> 8);
+  xz[28] = static_cast<char>(halved & 0xFF);
+  // lzma: a dictionary size whose bytes follow the properties' 5D as a zstd
+  // skippable frame's magic does; only the thirteenth byte tells them apart.
+  std::string lzma = CompressedWith(CompressorNamed("lzma"), log).value();
+  lzma.replace(1, 4, std::string("\x2A\x4D\x18\x00", 4));
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int exit_status;
+  };
+  const Case cases[] = {{"xz, a chunk's size damaged", xz, 2}, {"lzma", lzma, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome file = RunOnLog("binkley.log", c.bytes);
+    EXPECT_EQ(file.run.exit_status, c.exit_status);
+    EXPECT_GT(file.report.size(), BeforeFooter(log).size() / 2);
+    const Outcome pipe = RunOnFifo(c.bytes, 256);
+    EXPECT_EQ(pipe.run.exit_status, file.run.exit_status);
+    EXPECT_EQ(pipe.run.standard_output, file.run.standard_output);
+    EXPECT_TRUE(pipe.report == file.report)
+        << pipe.report.size() << " bytes from the pipe, " << file.report.size() << " from the file";
   }
 }
 

@@ -298,10 +298,14 @@ TEST(Diagnostics, NoSessionWarning) {
     std::string log;
     std::string diagnostics;
   };
+  const std::string no_session = Crlf(
+      {"+ 05 Mar 21:14:20 BINK Ring", "+ 05 Mar 21:14:25 XFER Seconds: 3 System: x", "short line"});
   const Case cases[] = {
-      {"lines but no session",
-       Crlf({"+ 05 Mar 21:14:20 BINK Ring", "+ 05 Mar 21:14:25 XFER Seconds: 3 System: x",
-             "short line"}),
+      {"lines but no session", no_session,
+       "corvane: warning: binkley.log: 3 lines read, no session found\n"},
+      // pzstd's begins with a skippable frame: its lines are counted, not its bytes.
+      {"the same lines from pzstd",
+       CompressedWith(testing::CompressorNamed("pzstd"), no_session).value(),
        "corvane: warning: binkley.log: 3 lines read, no session found\n"},
       {"an empty log", "", ""},
       {"a log of one session", SessionLines(0), ""},

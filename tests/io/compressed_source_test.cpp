@@ -42,6 +42,10 @@ TEST(CompressionOf, TellsByTheFirstBytesAlone) {
       {"LZIP\x01", Compression::Lzip},
       {"\x5D\0\0\x80\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s, Compression::Lzma},
       {"\x5D\x01\x02\x03\x04\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s, Compression::Lzma},
+      // An lzma header whose dictionary size reads as a skippable frame's
+      // magic is lzma; once its size rules lzma out, a skippable frame.
+      {"\x5D\x2A\x4D\x18\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s, Compression::Lzma},
+      {"\x5D\x2A\x4D\x18\0\xFF\x01"s, Compression::Zstd},
       // Too few bytes to tell.
       {"", std::nullopt},
       {"\x1F", std::nullopt},
@@ -55,6 +59,7 @@ TEST(CompressionOf, TellsByTheFirstBytesAlone) {
       {"\x5A\x2A\x4D", std::nullopt},
       {"LZIP", std::nullopt},
       {"\x5D\0\0\x80\0\xFF\xFF"s, std::nullopt},
+      {"\x5D\x2A\x4D\x18\0"s, std::nullopt},
       // Anything else is a plain log.
       {"+ 05 Mar 21:14:03 BINK Ring", Compression::None},
       {"\x1F\x8B\x07", Compression::None},  // gzip knows no method but deflate
