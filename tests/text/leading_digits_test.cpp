@@ -33,7 +33,7 @@ LeadingDigits PlainLeadingDigits(const std::string& bytes) {
 TEST(LeadingDigits, AgreesWithTheDigitsReadOneByOne) {
   if constexpr (std::endian::native != std::endian::little) GTEST_SKIP();
   const std::string kDigitRuns[] = {"98765432", "00000001", "99999999", "10203040"};
-  const std::string kAfter[] = {"]]]]]]]]", "12345678", "\0\0\0\0\0\0\0\0"};
+  const std::string kAfter[] = {"]]]]]]]]", "12345678", std::string(8, '\0')};
   for (const std::string& digits : kDigitRuns) {
     for (const std::string& after : kAfter) {
       for (std::size_t count = 0; count <= 8; ++count) {
