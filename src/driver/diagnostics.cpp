@@ -86,6 +86,7 @@ constexpr Row kTable[] = {
     {Of(FailureReason::DecoderMemoryLimit),
      "the decoder would need more memory than it may take (256 MiB, a zstd window of 128 MiB)"},
     {Of(FailureReason::LineTooLong), "a line longer than 32767 characters"},
+    {Of(FailureReason::OldContentsNotKept), "its old contents cannot be kept beside it"},
     // The system's words.
     {OfErrno(ENOENT), "no such file or directory"},
     {OfErrno(ENOTDIR), "not a directory"},
@@ -193,6 +194,11 @@ std::string ReasonText(const RuntimeError& error) {
   if (cause.reason == FailureReason::SameFileAsOpenFile) {
     return JoinWords(TextOf(Of(cause.reason)).value_or(""),
                      TextOf(FileOpenedOn(cause.channel).role));
+  }
+  // The copy's own failure: what it is, then the system's words for it.
+  if (cause.reason == FailureReason::OldContentsNotKept && cause.system_error != 0) {
+    return std::string(TextOf(Of(cause.reason)).value_or("")) + ": " +
+           SystemText(cause.system_error);
   }
   if (const std::optional<std::string_view> text = TextOf(Of(cause.reason));
       text && cause.reason != FailureReason::None) {

@@ -14,6 +14,12 @@ namespace corvane {
 
 namespace {
 
+// Told apart from the report's own failures on standard error: the report
+// itself could be written.
+[[noreturn, gnu::always_inline]] inline void RaiseCopyFailure(ErrorCode code, int error) {
+  throw RuntimeError(code, {.system_error = error, .reason = FailureReason::OldContentsNotKept});
+}
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -30,7 +36,9 @@ Descriptor CreateUnlinkedFile(const std::string& directory) {
     descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (descriptor >= 0) ::unlink(name.c_str());
   }
-  if (descriptor < 0) RaiseOpenFailure(errno, OpenMode::Writing, DirectoriesOnPath::Exist);
+  if (descriptor < 0) {
+    RaiseCopyFailure(OpenFailureCode(errno, OpenMode::Writing, DirectoriesOnPath::Exist), errno);
+  }
   return Descriptor(descriptor);
 }
 
@@ -69,12 +77,12 @@ Descriptor SaveCopyOf(const Descriptor& report, const std::string& report_path) 
     original = Descriptor(OpenRetrying(report_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   }
   if (!original.IsOpen()) {
-    RaiseOpenFailure(errno, OpenMode::Reading, DirectoriesOnPath::Exist);
+    RaiseCopyFailure(OpenFailureCode(errno, OpenMode::Reading, DirectoriesOnPath::Exist), errno);
   }
   Descriptor copy = CreateUnlinkedFile(DirectoryOf(report_path));
   const int error = CopyFromStart(original.Get(), copy.Get(), OnSignal::Stop);
-  if (error < 0) RaiseReadFailure(-error);
-  if (error > 0) RaiseWriteFailure(error);
+  if (error < 0) RaiseCopyFailure(ReadFailureCode(-error), -error);
+  if (error > 0) RaiseCopyFailure(WriteFailureCode(error), error);
   return copy;
 }
 

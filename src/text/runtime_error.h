@@ -75,6 +75,9 @@ enum class FailureReason : std::uint8_t {
   // A compressed log whose decoder would need more memory than it may take.
   DecoderMemoryLimit,
   LineTooLong,
+  // The copy of a report's old contents, kept beside it while the report
+  // is also the header or footer, could not be made; the errno says why.
+  OldContentsNotKept,
 };
 
 // What a RuntimeError knows beyond its code: the errno of the system call

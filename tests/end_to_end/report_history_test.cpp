@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -151,6 +152,36 @@ TEST(ReportHistory, TemporaryDirectoryPlaysNoPart) {
   EXPECT_EQ(site.Read("report.txt"), table + std::string(kOldReport));
   EXPECT_EQ(site.Read("report-link.txt"), site.Read("report.txt"));
   EXPECT_TRUE(StateOf(site.Path("report.txt")) == before);
+}
+
+// A report that may be written in a directory that takes no new file:
+// its old contents cannot be kept beside it, so the run stops before it
+// cuts them, and says that this, not the report, is what failed.
+TEST(ReportHistory, ADirectoryThatTakesNoNewFileStopsTheRunFirst) {
+  Site site;
+  site.Write("report.txt", kOldReport);
+  ASSERT_EQ(::chmod(site.Path("report.txt").c_str(), 0666), 0);
+  site.Write("binkley.log", SessionsLog(3));
+  site.Write("CORVANE.CFG", "CORVANE binkley.log\r\nMSG report.txt\r\nFOOTER report.txt\r\n");
+  // Root may create files anywhere, so the run drops to a user of no
+  // rights, with a copy of the program that user can reach from any clone.
+  RunOptions options;
+  if (::geteuid() == 0) {
+    std::filesystem::copy_file(CORVANE_EXECUTABLE, site.Path("corvane"));
+    ASSERT_EQ(::chmod(site.Path("corvane").c_str(), 0755), 0);
+    options.program = site.Path("corvane");
+    options.user = 65534;
+  }
+  ASSERT_EQ(::chmod(site.Directory().c_str(), 0555), 0);
+  const RunResult run = site.RunWith(options);
+  ::chmod(site.Directory().c_str(), 0700);
+
+  EXPECT_EQ(run.exit_status, 2) << run.standard_output;
+  EXPECT_EQ(run.standard_error,
+            "corvane: report.txt: its old contents cannot be kept beside it: "
+            "permission denied (looked up in " +
+                site.Directory() + ")\n");
+  EXPECT_EQ(site.Read("report.txt"), kOldReport);
 }
 
 }  // namespace
