@@ -32,14 +32,13 @@ constexpr std::string_view kProgramName = "Corvane";
 constexpr std::string_view kVersion = "v0.04";
 constexpr std::string_view kMakersNotice =
     " - Binkley session report, (c) 2026 the Corvane developers";
-constexpr std::string_view kUsage =
-    "Usage: corvane [-q] [-n] [--today YYYY-MM-DD] [-C config-file]\n"
-    "       corvane --help | --version\n"
+// What --help shows below the usage summary that a usage error shows too.
+constexpr std::string_view kHelp =
     "\n"
-    "Reads the Binkley log that the configuration names and writes its mail\n"
-    "sessions, day by day, into the report it names. The configuration is\n"
-    "CORVANE.CFG in the working directory unless -C names another file;\n"
-    "relative paths in it are relative to the working directory.\n"
+    "Reads the Binkley or binkd log that the configuration names and writes\n"
+    "its mail sessions, day by day, into the report it names. The\n"
+    "configuration is CORVANE.CFG in the working directory unless -C names\n"
+    "another file; relative paths in it are relative to the working directory.\n"
     "\n"
     "  -C FILE            read the configuration from FILE\n"
     "  -q, --quiet        show no banner and no status lines; errors still show\n"
@@ -229,7 +228,7 @@ OpenedReport OpenReport(const Settings& settings, std::string_view config_path) 
 [[noreturn]] void ShowInfo(InfoRequest request) {
   const std::string text = request == InfoRequest::Version
                                ? JoinText(JoinText(kProgramName, " "), kVersion) + "\n"
-                               : std::string(kUsage);
+                               : std::string(UsageSummary()) + "\n" + std::string(kHelp);
   static_cast<void>(WriteAll(STDOUT_FILENO, text.data(), text.size()));
   std::exit(static_cast<int>(ExitStatus::Normal));
 }

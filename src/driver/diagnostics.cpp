@@ -301,6 +301,8 @@ void WarnNoSessionInWindow(std::string_view log_path, std::uint64_t sessions, Da
                             IsoDateText(window.first) + " to " + IsoDateText(window.last)));
 }
 
+std::string_view UsageSummary() { return TextOf(Message::UsageSummary); }
+
 void DiagnoseUsage(UsageProblem problem, std::string_view word) {
   WriteDiagnostic(std::string(word) + ": " + std::string(TextOf(Of(problem)).value_or("")));
   const std::string usage = std::string(TextOf(Message::UsageSummary)) + "\n" +

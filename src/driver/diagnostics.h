@@ -37,6 +37,9 @@ void WarnNoSession(std::string_view log_path, std::uint64_t lines_read);
 // A log whose sessions all fell outside the window of days.
 void WarnNoSessionInWindow(std::string_view log_path, std::uint64_t sessions, DayWindow window);
 
+// The two lines of the usage text, without a line end after the last.
+std::string_view UsageSummary();
+
 enum class UsageProblem { UnknownOption, DateMissing, BadDate };
 // "corvane: WORD: PROBLEM" and the short usage text.
 void DiagnoseUsage(UsageProblem problem, std::string_view word);
