@@ -258,16 +258,8 @@ TEST(FaultAccess, ReportThatMayNotBeWritten) {
                                      std::filesystem::perms::group_write |
                                      std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-    // Root may write anywhere, so the run drops to a user of no rights,
-    // with a copy of the program that user can reach from any clone.
     RunOptions options;
-    if (::geteuid() == 0) {
-      std::filesystem::copy_file(CORVANE_EXECUTABLE, site.Path("corvane"));
-      ASSERT_EQ(::chmod(site.Path("corvane").c_str(), 0755), 0);
-      ASSERT_EQ(::chmod(site.Directory().c_str(), 0711), 0);
-      options.program = site.Path("corvane");
-      options.user = 65534;
-    }
+    RunAsUserOfNoRightsWhenRoot(site, options);
     const FileSnapshot inputs(site, kInputFiles);
 
     const RunResult run = site.RunWith(options);

@@ -235,17 +235,9 @@ TEST(DryRuns, AReportThatMayNotBeWritten) {
     if (protect == "out/report.txt") site.Write("out/report.txt", kOldReport);
     std::filesystem::create_directories(site.Path("out"));
     ASSERT_EQ(::chmod(site.Path(protect).c_str(), 0555), 0);
-    // Root may write anywhere, so the run drops to a user of no rights,
-    // with a copy of the program that user can reach from any clone.
     RunOptions options;
     options.arguments = {"-n"};
-    if (::geteuid() == 0) {
-      std::filesystem::copy_file(CORVANE_EXECUTABLE, site.Path("corvane"));
-      ASSERT_EQ(::chmod(site.Path("corvane").c_str(), 0755), 0);
-      ASSERT_EQ(::chmod(site.Directory().c_str(), 0711), 0);
-      options.program = site.Path("corvane");
-      options.user = 65534;
-    }
+    RunAsUserOfNoRightsWhenRoot(site, options);
     const auto before = Contents(site);
 
     const RunResult run = site.RunWith(options);

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -163,15 +162,8 @@ TEST(ReportHistory, ADirectoryThatTakesNoNewFileStopsTheRunFirst) {
   ASSERT_EQ(::chmod(site.Path("report.txt").c_str(), 0666), 0);
   site.Write("binkley.log", SessionsLog(3));
   site.Write("CORVANE.CFG", "CORVANE binkley.log\r\nMSG report.txt\r\nFOOTER report.txt\r\n");
-  // Root may create files anywhere, so the run drops to a user of no
-  // rights, with a copy of the program that user can reach from any clone.
   RunOptions options;
-  if (::geteuid() == 0) {
-    std::filesystem::copy_file(CORVANE_EXECUTABLE, site.Path("corvane"));
-    ASSERT_EQ(::chmod(site.Path("corvane").c_str(), 0755), 0);
-    options.program = site.Path("corvane");
-    options.user = 65534;
-  }
+  RunAsUserOfNoRightsWhenRoot(site, options);
   ASSERT_EQ(::chmod(site.Directory().c_str(), 0555), 0);
   const RunResult run = site.RunWith(options);
   ::chmod(site.Directory().c_str(), 0700);

@@ -1,5 +1,8 @@
 #include "support/site.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -22,6 +25,15 @@ RunResult Site::Run(std::vector<std::string> arguments) const {
 RunResult Site::RunWith(RunOptions options) const {
   options.working_directory = dir_.Path();
   return RunCorvane(options);
+}
+
+void RunAsUserOfNoRightsWhenRoot(const Site& site, RunOptions& options) {
+  if (::geteuid() != 0) return;
+  std::filesystem::copy_file(CORVANE_EXECUTABLE, site.Path("corvane"));
+  std::filesystem::permissions(site.Path("corvane"), std::filesystem::perms(0755));
+  std::filesystem::permissions(site.Directory(), std::filesystem::perms(0711));
+  options.program = site.Path("corvane");
+  options.user = 65534;
 }
 
 std::string Example(std::string_view name) {

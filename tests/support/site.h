@@ -27,6 +27,13 @@ class Site {
   TempDir dir_;
 };
 
+// Root may write anywhere, so a test of a right the sysop lacks runs as a
+// user of no rights (uid 65534) when the tests run as root: with a copy of
+// the program inside the site, which that user can reach from any clone,
+// and the site's directory opened to it for passing through. Does nothing
+// for any other user.
+void RunAsUserOfNoRightsWhenRoot(const Site& site, RunOptions& options);
+
 // The bundled example's file of this name.
 std::string Example(std::string_view name);
 
